@@ -1,0 +1,176 @@
+#include "shared/records/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "shared/race/cp932.h"
+#include "shared/race/text.h"
+
+namespace records {
+namespace {
+
+// An open descriptor that closes itself.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& o) noexcept : fd_(o.release()) {}
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+Fd openRegular(const std::string& path, off_t* size) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok()) return fd;
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fd(-1);
+    *size = st.st_size;
+    return fd;
+}
+
+bool readAt(int fd, char* buf, size_t len, off_t at) {
+    while (len > 0) {
+        ssize_t n = ::pread(fd, buf, len, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buf += n;
+        len -= static_cast<size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+long RecordCount(const std::string& path, long lineLength) {
+    off_t size = 0;
+    Fd fd = openRegular(path, &size);
+    if (!fd.ok() || lineLength <= 0) return 0;
+    return static_cast<long>(size / (lineLength + 2));
+}
+
+std::optional<std::string> ReadRecord(const std::string& path, long lineLength, long n) {
+    off_t size = 0;
+    Fd fd = openRegular(path, &size);
+    if (!fd.ok() || lineLength <= 0 || n < 1) return std::nullopt;
+    const long reclen = lineLength + 2;
+    if (n > size / reclen) return std::nullopt;
+    std::string rec(static_cast<size_t>(reclen), '\0');
+    if (!readAt(fd.get(), rec.data(), rec.size(), static_cast<off_t>(n - 1) * reclen))
+        return std::nullopt;
+    if (std::string_view(rec).substr(static_cast<size_t>(lineLength)) != kCrLf) return std::nullopt;
+    rec.resize(static_cast<size_t>(lineLength));
+    return rec;
+}
+
+std::vector<std::string> ReadFieldOfAll(const std::string& path, long lineLength, long offset,
+                                        long width) {
+    std::vector<std::string> out;
+    off_t size = 0;
+    Fd fd = openRegular(path, &size);
+    if (!fd.ok() || lineLength <= 0 || offset < 0 || width <= 0 || offset + width > lineLength)
+        return out;
+    const long reclen = lineLength + 2;
+    const long count = static_cast<long>(size / reclen);
+    out.reserve(static_cast<size_t>(count));
+    std::string buf(static_cast<size_t>(width), '\0');
+    for (long i = 0; i < count; ++i) {
+        if (!readAt(fd.get(), buf.data(), buf.size(), static_cast<off_t>(i) * reclen + offset)) break;
+        out.push_back(buf);
+    }
+    return out;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    off_t size = 0;
+    Fd fd = openRegular(path, &size);
+    if (!fd.ok()) return std::nullopt;
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+    std::random_device rd;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", rd());
+    const std::string tmp = path + suffix;
+    Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!fd.ok()) return false;
+    // Keep the permissions of the file being replaced (settings files are
+    // private to their owner).
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd.get(), st.st_mode & 07777);
+    bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    ok = ::close(fd.release()) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd.ok()) return false;
+    bool ok = writeAll(fd.get(), bytes);
+    return ::close(fd.release()) == 0 && ok;
+}
+
+std::string_view FieldBytes(std::string_view record, long offset, long width) {
+    if (offset < 0 || width <= 0 || static_cast<size_t>(offset) >= record.size()) return {};
+    return record.substr(static_cast<size_t>(offset), static_cast<size_t>(width));
+}
+
+std::string FieldText(std::string_view record, long offset, long width) {
+    return cp932::toUtf8(sjis::trim(FieldBytes(record, offset, width)));
+}
+
+}  // namespace records

@@ -1,0 +1,51 @@
+#pragma once
+// Fixed-length record files: lines of one byte length, each ended by CR LF,
+// so line n (from 1) is a record at byte (n - 1) * (length + 2).
+//
+// Every call opens the file for one operation and closes it. Readers count
+// whole records only, so a record another program is still writing is never
+// read half-way.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace records {
+
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// Whole records in the file; 0 when it is missing, not a regular file or
+// unreadable.
+long RecordCount(const std::string& path, long lineLength);
+
+// Line bytes (without CR LF) of record n, from 1; nothing when the file or
+// the record is missing or the record does not end in CR LF.
+std::optional<std::string> ReadRecord(const std::string& path, long lineLength, long n);
+
+// `width` bytes at `offset` of every whole record, in file order: one read
+// per record of just those bytes, for scanning a field without loading the
+// records. Empty when the file is missing.
+std::vector<std::string> ReadFieldOfAll(const std::string& path, long lineLength, long offset,
+                                        long width);
+
+// The whole file as bytes; nothing when missing or not a regular file.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Splits file bytes into lines at LF, CR LF or CR (none of them kept).
+std::vector<std::string_view> SplitLines(std::string_view bytes);
+
+// Replaces the file's content as one step: the bytes go to a file beside it,
+// which is flushed and renamed over the old one, so a crash leaves either the
+// old or the new content. False (old content untouched) on any failure.
+bool ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Appends the bytes with one write at the end of the file (created when
+// missing). False on failure; the file then holds at most a part of them.
+bool AppendToFile(const std::string& path, std::string_view bytes);
+
+// Raw bytes of a field, clipped to the record.
+std::string_view FieldBytes(std::string_view record, long offset, long width);
+// A field as trimmed UTF-8 text.
+std::string FieldText(std::string_view record, long offset, long width);
+
+}  // namespace records

@@ -1,0 +1,59 @@
+#include <string_view>
+
+#include "tools/ovat-data/commands.h"
+
+namespace ovatdata {
+
+bool Option(const Args& args, const std::string& flag, std::string& value) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != flag) continue;
+        value = i + 1 < args.size() ? args[i + 1] : std::string();
+        return true;
+    }
+    return false;
+}
+
+std::string Positional(const Args& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) == 0) {
+            ++i;  // skip the flag's value
+            continue;
+        }
+        return args[i];
+    }
+    return {};
+}
+
+namespace {
+
+std::string extensionOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
+
+bool isOddsExt(std::string_view ext) {
+    for (std::string_view e : {".tan", ".wak", ".uma", ".wide", ".tan2", ".fuk3", ".tan3"})
+        if (e == ext) return true;
+    return false;
+}
+
+}  // namespace
+
+int Dump(const Args& args, std::ostream& out, std::ostream& err) {
+    const std::string path = Positional(args);
+    if (path.empty()) {
+        err << "ovat-data dump: no file given\n";
+        return 2;
+    }
+    std::string at;
+    Option(args, "--at", at);
+    const std::string ext = extensionOf(path);
+    if (isOddsExt(ext)) return DumpOdds(path, at, out, err);
+    err << "ovat-data dump: " << path << ": not a known kind of data file (extension \"" << ext
+        << "\")\n";
+    return 2;
+}
+
+}  // namespace ovatdata

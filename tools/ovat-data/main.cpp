@@ -1,0 +1,32 @@
+// ovat-data: look at the collector's data files from the command line.
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "tools/ovat-data/commands.h"
+
+namespace {
+
+int usage(std::ostream& out, int code) {
+    out << "usage: ovat-data dump FILE [--at HHMM]   the chosen snapshot of a data file as JSON\n";
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using Command = int (*)(const ovatdata::Args&, std::ostream&, std::ostream&);
+    const std::map<std::string, Command> commands = {
+        {"dump", ovatdata::Dump},
+    };
+    if (argc < 2) return usage(std::cerr, 2);
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") return usage(std::cout, 0);
+    auto it = commands.find(name);
+    if (it == commands.end()) {
+        std::cerr << "ovat-data: unknown command \"" << name << "\"\n";
+        return usage(std::cerr, 2);
+    }
+    ovatdata::Args args(argv + 2, argv + argc);
+    return it->second(args, std::cout, std::cerr);
+}
