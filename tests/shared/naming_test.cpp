@@ -121,3 +121,25 @@ TEST(Folders, MakeFolderTreeCreatesWhatIsMissing) {
     EXPECT_FALSE(Directory作成::IsFolder(""));
     fs::remove_all(base);
 }
+
+#include "shared/race/clock.h"
+#include "shared/settings/wait.h"
+
+TEST(Clock, InjectedTimeOfDay) {
+    clock_::SetNow([] { return clock_::MakeLocal(2008, 12, 25, 9, 5); });
+    EXPECT_EQ(clock_::Yyyymmdd(clock_::Now()), "20081225");
+    EXPECT_EQ(clock_::Hhmm(clock_::Now()), "0905");
+    EXPECT_EQ(clock_::YyyymmddHhmm(clock_::Now()), "200812250905");
+    clock_::SetNow({});
+    EXPECT_NE(clock_::Yyyymmdd(clock_::Now()), "20081225");
+}
+
+TEST(WaitMs, PumpsEventsBeforeAndAfterSleeping) {
+    int pumped = 0;
+    SetEventPump([&] { ++pumped; });
+    WaitMs(1);
+    EXPECT_EQ(pumped, 2);
+    SetEventPump({});
+    WaitMs(0);
+    EXPECT_EQ(pumped, 2);
+}

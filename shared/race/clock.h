@@ -1,0 +1,25 @@
+#pragma once
+// The one source of "now" for both programs. Tests and the demo set the time
+// of day through here; nothing else reads the system clock.
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace clock_ {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// The current local time as the programs see it.
+TimePoint Now();
+// Replaces the clock (tests, the demo); an empty function restores the
+// system clock.
+void SetNow(std::function<TimePoint()> now);
+
+// Local time texts of a time point.
+std::string Yyyymmdd(TimePoint t);
+std::string Hhmm(TimePoint t);          // "0930"
+std::string YyyymmddHhmm(TimePoint t);  // "200812250930"
+// A local time point from its parts (month 1..12).
+TimePoint MakeLocal(int year, int month, int day, int hour, int minute, int second = 0);
+
+}  // namespace clock_
