@@ -95,7 +95,7 @@ std::vector<std::string> ReadFieldOfAll(const std::string& path, long lineLength
     std::vector<std::string> out;
     off_t size = 0;
     Fd fd = openRegular(path, &size);
-    if (!fd.ok() || lineLength <= 0 || offset < 0 || width <= 0 || offset + width > lineLength)
+    if (!fd.ok() || lineLength <= 0 || offset < 0 || width <= 0 || offset + width > lineLength + 2)
         return out;
     const long reclen = lineLength + 2;
     const long count = static_cast<long>(size / reclen);

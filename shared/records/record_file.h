@@ -24,7 +24,8 @@ std::optional<std::string> ReadRecord(const std::string& path, long lineLength, 
 
 // `width` bytes at `offset` of every whole record, in file order: one read
 // per record of just those bytes, for scanning a field without loading the
-// records. Empty when the file is missing.
+// records. The field may take in the record's CR LF (offset `lineLength`,
+// width 2). Empty when the file is missing.
 std::vector<std::string> ReadFieldOfAll(const std::string& path, long lineLength, long offset,
                                         long width);
 

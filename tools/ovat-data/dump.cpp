@@ -48,7 +48,10 @@ int Dump(const Args& args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::string at;
-    Option(args, "--at", at);
+    if (Option(args, "--at", at) && (at.empty() || at.rfind("--", 0) == 0)) {
+        err << "ovat-data dump: --at needs a time such as 1030\n";
+        return 2;
+    }
     const std::string ext = extensionOf(path);
     if (isOddsExt(ext)) return DumpOdds(path, at, out, err);
     err << "ovat-data dump: " << path << ": not a known kind of data file (extension \"" << ext
