@@ -289,7 +289,7 @@ bool OddsLine::SetOdds(Combo combo, std::string_view odds, std::string_view uppe
         std::string label = " " + sjis::padLeft(std::to_string(k.a), e.numberWidth) + "-" +
                             sjis::padLeft(std::to_string(k.b), e.numberWidth);
         if (k.c != 0) label += "-" + sjis::padLeft(std::to_string(k.c), e.numberWidth);
-        put(at, static_cast<long>(label.size()), label, false);
+        bytes_.replace(static_cast<size_t>(at), label.size(), label);
     }
     put(at + e.odds.offset, e.odds.width, cp932::fromUtf8(CapOdds(kind(), odds)), true);
     if (e.upper.width > 0) put(at + e.upper.offset, e.upper.width, cp932::fromUtf8(upper), true);
