@@ -55,7 +55,8 @@ public:
     std::string path() const { return stem_ + ".tan3"; }
     const std::string& stem() const { return stem_; }
     void truncateTo(long records) const {
-        fs::resize_file(path(), static_cast<uintmax_t>(records * Layout(OddsKind::Tan3).recordLength()));
+        fs::resize_file(path(),
+                        static_cast<uintmax_t>(records * Layout(OddsKind::Tan3).recordLength()));
     }
 
 private:

@@ -36,13 +36,19 @@ constexpr std::array<OddsLayout, kKindCount> kLayouts = {{
     {OddsKind::Tan3, ".tan3", 30774, 20, 22, 32, 1, {kTrifectas, kNoTable}},
 }};
 
-bool isTriple(ComboOrder o) { return o == ComboOrder::Trio || o == ComboOrder::Trifecta; }
+bool isTriple(ComboOrder o) {
+    return o == ComboOrder::Trio || o == ComboOrder::Trifecta;
+}
 bool isBracket(ComboOrder o) {
     return o == ComboOrder::BracketQuinella || o == ComboOrder::BracketExacta;
 }
-bool inRange(int v, int n) { return v >= 1 && v <= n; }
+bool inRange(int v, int n) {
+    return v >= 1 && v <= n;
+}
 
-int pairPosition(int a, int b, int n) { return (a - 1) * (2 * n - a) / 2 + (b - a); }
+int pairPosition(int a, int b, int n) {
+    return (a - 1) * (2 * n - a) / 2 + (b - a);
+}
 
 // Trios that come before the first trio whose smallest horse is a.
 int trioBlockStart(int a, int n) {
@@ -69,17 +75,24 @@ std::string twoDigits(int n) {
 
 int ComboCount(ComboOrder order, int n) {
     switch (order) {
-        case ComboOrder::BracketQuinella: return 36;
-        case ComboOrder::BracketExacta: return 64;
-        default: break;
+        case ComboOrder::BracketQuinella:
+            return 36;
+        case ComboOrder::BracketExacta:
+            return 64;
+        default:
+            break;
     }
     const int least = isTriple(order) ? 3 : 2;
     if (n < least || n > kMaxHorses) return 0;
     switch (order) {
-        case ComboOrder::Pair: return n * (n - 1) / 2;
-        case ComboOrder::Exacta: return n * (n - 1);
-        case ComboOrder::Trio: return n * (n - 1) * (n - 2) / 6;
-        default: return n * (n - 1) * (n - 2);
+        case ComboOrder::Pair:
+            return n * (n - 1) / 2;
+        case ComboOrder::Exacta:
+            return n * (n - 1);
+        case ComboOrder::Trio:
+            return n * (n - 1) * (n - 2) / 6;
+        default:
+            return n * (n - 1) * (n - 2);
     }
 }
 
@@ -93,7 +106,8 @@ int Position(ComboOrder order, Combo k, int n) {
         case ComboOrder::BracketQuinella:
             if (b < a) std::swap(a, b);
             return 8 * a - a * (a - 1) / 2 - (8 - a) + (b - a);
-        case ComboOrder::BracketExacta: return (a - 1) * 8 + b;
+        case ComboOrder::BracketExacta:
+            return (a - 1) * 8 + b;
         case ComboOrder::Pair:
             if (a == b) return 0;
             if (b < a) std::swap(a, b);
@@ -127,8 +141,10 @@ Combo ComboAt(ComboOrder order, int p, int n) {
                 p -= 9 - a;
             }
             return {};
-        case ComboOrder::BracketExacta: return {(p - 1) / 8 + 1, (p - 1) % 8 + 1, 0};
-        case ComboOrder::Pair: return pairAt(p, n);
+        case ComboOrder::BracketExacta:
+            return {(p - 1) / 8 + 1, (p - 1) % 8 + 1, 0};
+        case ComboOrder::Pair:
+            return pairAt(p, n);
         case ComboOrder::Exacta: {
             const int a = (p - 1) / (n - 1) + 1;
             const int r = (p - 1) % (n - 1) + 1;
@@ -163,7 +179,9 @@ std::string ComboText(Combo k) {
     return s;
 }
 
-const OddsLayout& Layout(OddsKind kind) { return kLayouts[static_cast<size_t>(kind)]; }
+const OddsLayout& Layout(OddsKind kind) {
+    return kLayouts[static_cast<size_t>(kind)];
+}
 
 const OddsLayout* LayoutOfExt(std::string_view ext) {
     for (const auto& l : kLayouts)
@@ -171,7 +189,9 @@ const OddsLayout* LayoutOfExt(std::string_view ext) {
     return nullptr;
 }
 
-bool IsScratched(std::string_view trimmedOdds) { return trimmedOdds == kScratched; }
+bool IsScratched(std::string_view trimmedOdds) {
+    return trimmedOdds == kScratched;
+}
 
 std::string CapOdds(OddsKind kind, std::string_view oddsText) {
     double limit = 0;
@@ -187,7 +207,9 @@ std::string PreviousDayOddsTime(std::string_view time) {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) { return sjis::trim(s); }
+std::string_view trimmed(std::string_view s) {
+    return sjis::trim(s);
+}
 
 bool isFinalMarker(std::string_view t) {
     return t == kFinalOdds || t == kPreviousDayFinal || t == kAdvanceFinal;
@@ -203,7 +225,9 @@ size_t utf8Length(unsigned char lead) {
 
 }  // namespace
 
-int Kakutei(std::string_view oddsTime) { return isFinalMarker(trimmed(oddsTime)) ? 1 : 0; }
+int Kakutei(std::string_view oddsTime) {
+    return isFinalMarker(trimmed(oddsTime)) ? 1 : 0;
+}
 
 std::string TimeKey(std::string_view oddsTime) {
     const std::string_view t = trimmed(oddsTime);
@@ -321,11 +345,21 @@ std::string OddsRecord::text(long offset, long width) const {
     return records::FieldText(bytes_, offset, width);
 }
 
-std::string OddsRecord::Baba() const { return text(kBaba.offset, kBaba.width); }
-std::string OddsRecord::Race() const { return text(kRace.offset, kRace.width); }
-std::string OddsRecord::OddsTime() const { return text(kOddsTime.offset, kOddsTime.width); }
-int OddsRecord::Kakutei() const { return odds::Kakutei(OddsTime()); }
-std::string OddsRecord::TimeKey() const { return odds::TimeKey(OddsTime()); }
+std::string OddsRecord::Baba() const {
+    return text(kBaba.offset, kBaba.width);
+}
+std::string OddsRecord::Race() const {
+    return text(kRace.offset, kRace.width);
+}
+std::string OddsRecord::OddsTime() const {
+    return text(kOddsTime.offset, kOddsTime.width);
+}
+int OddsRecord::Kakutei() const {
+    return odds::Kakutei(OddsTime());
+}
+std::string OddsRecord::TimeKey() const {
+    return odds::TimeKey(OddsTime());
+}
 
 int OddsRecord::Tosu() const {
     if (layout_->tosuOffset < 0) return 0;
@@ -354,7 +388,9 @@ std::string OddsRecord::Bamei(int uma) const {
     return horseField(uma, kind() == OddsKind::Tan ? tan_entry::Bamei : name_entry::Bamei);
 }
 
-int OddsRecord::table(int t) const { return t >= 0 && t < layout_->tableCount ? t : -1; }
+int OddsRecord::table(int t) const {
+    return t >= 0 && t < layout_->tableCount ? t : -1;
+}
 
 int OddsRecord::ComboCount(int t) const {
     if (table(t) < 0) return 0;

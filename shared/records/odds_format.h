@@ -89,12 +89,12 @@ std::string ComboText(Combo combo);
 // A table of combination entries inside a line.
 struct EntryTable {
     ComboOrder order;
-    long offset;     // of the first entry in the line
-    long width;      // of one entry
-    long slots;      // entries the line has room for
-    Field odds;      // within the entry
-    Field upper;     // .wide upper bound within the entry; width 0 otherwise
-    int numberWidth; // width of each number in the entry's label; 0: no label
+    long offset;      // of the first entry in the line
+    long width;       // of one entry
+    long slots;       // entries the line has room for
+    Field odds;       // within the entry
+    Field upper;      // .wide upper bound within the entry; width 0 otherwise
+    int numberWidth;  // width of each number in the entry's label; 0: no label
 };
 
 struct OddsLayout {
@@ -104,7 +104,7 @@ struct OddsLayout {
     long tosuOffset;   // the 2-byte head count; -1 when the kind has none
     long horseOffset;  // .tan horse entries, .fuk3/.tan3 name entries; -1 none
     long horseWidth;
-    int tableCount;    // entry tables: 0 (.tan), 1, or 2 (.wak)
+    int tableCount;  // entry tables: 0 (.tan), 1, or 2 (.wak)
     EntryTable tables[2];
 
     long recordLength() const { return lineLength + 2; }

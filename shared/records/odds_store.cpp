@@ -20,8 +20,8 @@ std::string keptLines(std::string_view fileBytes, const OddsLayout& l, std::stri
     for (std::string_view line : records::SplitLines(fileBytes)) {
         if (n >= kMaxSnapshots - 1) break;
         if (static_cast<long>(line.size()) != l.lineLength) continue;
-        if (line.substr(static_cast<size_t>(kOddsTime.offset), static_cast<size_t>(kOddsTime.width)) ==
-            newTime)
+        if (line.substr(static_cast<size_t>(kOddsTime.offset),
+                        static_cast<size_t>(kOddsTime.width)) == newTime)
             continue;
         kept.append(line);
         kept.append(records::kCrLf);
@@ -34,30 +34,30 @@ std::string keptLines(std::string_view fileBytes, const OddsLayout& l, std::stri
 // rules would: the file is whole records, each ending in CR LF, fewer than
 // 1000, none with the new line's OddsTime. Reads only those two small
 // fields of each record.
-bool appendsInPlace(const std::string& path, const OddsLayout& l, uintmax_t size,
-                    std::string_view newTime) {
-    const uintmax_t reclen = static_cast<uintmax_t>(l.recordLength());
-    if (size % reclen != 0) return false;
-    const auto count = static_cast<long>(size / reclen);
+bool appendsInPlace(const std::string& path, const OddsLayout& l, std::string_view newTime) {
+    const records::RecordFile f(path, l.lineLength);
+    if (!f.ok() || f.Size() % l.recordLength() != 0) return false;
+    const long count = f.Count();
     if (count >= kMaxSnapshots) return false;
-    const auto times = records::ReadFieldOfAll(path, l.lineLength, kOddsTime.offset, kOddsTime.width);
+    const auto times = f.FieldOfAll(kOddsTime.offset, kOddsTime.width);
     if (static_cast<long>(times.size()) != count) return false;
     if (std::find(times.begin(), times.end(), newTime) != times.end()) return false;
-    const auto ends = records::ReadFieldOfAll(path, l.lineLength, l.lineLength, 2);
+    const auto ends = f.FieldOfAll(l.lineLength, 2);
     if (static_cast<long>(ends.size()) != count) return false;
-    return std::all_of(ends.begin(), ends.end(), [](const std::string& e) { return e == records::kCrLf; });
+    return std::all_of(ends.begin(), ends.end(),
+                       [](const std::string& e) { return e == records::kCrLf; });
 }
 
 // The readable record at or before record n, walking back over damaged ones.
-Snapshot readAtOrBefore(const OddsLayout& l, const std::string& path, long n, long count) {
+Snapshot readAtOrBefore(const OddsLayout& l, const records::RecordFile& f, long n) {
     Snapshot s;
-    for (; n >= 1; --n) {
-        auto line = records::ReadRecord(path, l.lineLength, n);
+    for (n = std::min(n, f.Count()); n >= 1; --n) {
+        auto line = f.Read(n);
         if (!line) continue;
         s.Record = OddsRecord::FromLine(l.kind, std::move(*line));
         s.File = true;
         s.Number = n;
-        s.Count = count;
+        s.Count = f.Count();
         break;
     }
     return s;
@@ -86,9 +86,7 @@ bool AppendSnapshotTo(OddsKind kind, const std::string& path, std::string_view l
 
     const std::string_view newTime =
         line.substr(static_cast<size_t>(kOddsTime.offset), static_cast<size_t>(kOddsTime.width));
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) return false;
-    if (appendsInPlace(path, l, size, newTime)) return records::AppendToFile(path, record);
+    if (appendsInPlace(path, l, newTime)) return records::AppendToFile(path, record);
 
     const auto bytes = records::ReadWholeFile(path);
     if (!bytes) return false;
@@ -112,8 +110,8 @@ long SnapshotCount(std::string_view ext, std::string_view raceStem) {
 
 Snapshot ReadNewestOf(OddsKind kind, const std::string& path) {
     const OddsLayout& l = Layout(kind);
-    const long count = records::RecordCount(path, l.lineLength);
-    return readAtOrBefore(l, path, count, count);
+    const records::RecordFile f(path, l.lineLength);
+    return readAtOrBefore(l, f, f.Count());
 }
 
 Snapshot ReadNewest(std::string_view ext, std::string_view raceStem) {
@@ -124,7 +122,10 @@ Snapshot ReadNewest(std::string_view ext, std::string_view raceStem) {
 Snapshot ReadAtTimeOf(OddsKind kind, const std::string& path, std::string_view wantedKey) {
     if (wantedKey.empty()) return ReadNewestOf(kind, path);
     const OddsLayout& l = Layout(kind);
-    const auto times = records::ReadFieldOfAll(path, l.lineLength, kOddsTime.offset, kOddsTime.width);
+    // One open file for the scan and the read: a snapshot written meanwhile
+    // cannot shift the records between the two.
+    const records::RecordFile f(path, l.lineLength);
+    const auto times = f.FieldOfAll(kOddsTime.offset, kOddsTime.width);
     const auto count = static_cast<long>(times.size());
     long chosen = count;
     for (long i = 0; i < count; ++i) {
@@ -133,8 +134,8 @@ Snapshot ReadAtTimeOf(OddsKind kind, const std::string& path, std::string_view w
             break;
         }
     }
-    Snapshot s = readAtOrBefore(l, path, chosen, count);
-    return s.File ? s : ReadNewestOf(kind, path);
+    Snapshot s = readAtOrBefore(l, f, chosen);
+    return s.File ? s : readAtOrBefore(l, f, f.Count());
 }
 
 Snapshot ReadAtTime(std::string_view ext, std::string_view raceStem, std::string_view wantedKey) {

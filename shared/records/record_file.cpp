@@ -69,43 +69,55 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-long RecordCount(const std::string& path, long lineLength) {
+RecordFile::RecordFile(const std::string& path, long lineLength) : lineLength_(lineLength) {
     off_t size = 0;
     Fd fd = openRegular(path, &size);
-    if (!fd.ok() || lineLength <= 0) return 0;
-    return static_cast<long>(size / (lineLength + 2));
+    if (!fd.ok() || lineLength <= 0) return;
+    count_ = static_cast<long>(size / (lineLength + 2));
+    size_ = size;
+    fd_ = fd.release();
+}
+
+RecordFile::~RecordFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> RecordFile::Read(long n) const {
+    if (!ok() || n < 1 || n > count_) return std::nullopt;
+    const long reclen = lineLength_ + 2;
+    std::string rec(static_cast<size_t>(reclen), '\0');
+    if (!readAt(fd_, rec.data(), rec.size(), static_cast<off_t>(n - 1) * reclen))
+        return std::nullopt;
+    if (std::string_view(rec).substr(static_cast<size_t>(lineLength_)) != kCrLf)
+        return std::nullopt;
+    rec.resize(static_cast<size_t>(lineLength_));
+    return rec;
+}
+
+std::vector<std::string> RecordFile::FieldOfAll(long offset, long width) const {
+    std::vector<std::string> out;
+    if (!ok() || offset < 0 || width <= 0 || offset + width > lineLength_ + 2) return out;
+    const long reclen = lineLength_ + 2;
+    out.reserve(static_cast<size_t>(count_));
+    std::string buf(static_cast<size_t>(width), '\0');
+    for (long i = 0; i < count_; ++i) {
+        if (!readAt(fd_, buf.data(), buf.size(), static_cast<off_t>(i) * reclen + offset)) break;
+        out.push_back(buf);
+    }
+    return out;
+}
+
+long RecordCount(const std::string& path, long lineLength) {
+    return RecordFile(path, lineLength).Count();
 }
 
 std::optional<std::string> ReadRecord(const std::string& path, long lineLength, long n) {
-    off_t size = 0;
-    Fd fd = openRegular(path, &size);
-    if (!fd.ok() || lineLength <= 0 || n < 1) return std::nullopt;
-    const long reclen = lineLength + 2;
-    if (n > size / reclen) return std::nullopt;
-    std::string rec(static_cast<size_t>(reclen), '\0');
-    if (!readAt(fd.get(), rec.data(), rec.size(), static_cast<off_t>(n - 1) * reclen))
-        return std::nullopt;
-    if (std::string_view(rec).substr(static_cast<size_t>(lineLength)) != kCrLf) return std::nullopt;
-    rec.resize(static_cast<size_t>(lineLength));
-    return rec;
+    return RecordFile(path, lineLength).Read(n);
 }
 
 std::vector<std::string> ReadFieldOfAll(const std::string& path, long lineLength, long offset,
                                         long width) {
-    std::vector<std::string> out;
-    off_t size = 0;
-    Fd fd = openRegular(path, &size);
-    if (!fd.ok() || lineLength <= 0 || offset < 0 || width <= 0 || offset + width > lineLength + 2)
-        return out;
-    const long reclen = lineLength + 2;
-    const long count = static_cast<long>(size / reclen);
-    out.reserve(static_cast<size_t>(count));
-    std::string buf(static_cast<size_t>(width), '\0');
-    for (long i = 0; i < count; ++i) {
-        if (!readAt(fd.get(), buf.data(), buf.size(), static_cast<off_t>(i) * reclen + offset)) break;
-        out.push_back(buf);
-    }
-    return out;
+    return RecordFile(path, lineLength).FieldOfAll(offset, width);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

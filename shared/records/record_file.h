@@ -14,6 +14,32 @@ namespace records {
 
 inline constexpr std::string_view kCrLf = "\r\n";
 
+// One record file held open for one load: everything read through it comes
+// from the same file and the record count taken at opening, also when a
+// writer appends meanwhile or renames a new file over it.
+class RecordFile {
+public:
+    RecordFile(const std::string& path, long lineLength);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // False when the file is missing, not a regular file or unreadable.
+    bool ok() const { return fd_ >= 0; }
+    // Whole records at opening, and the file's byte size then.
+    long Count() const { return count_; }
+    long long Size() const { return size_; }
+    // See the free functions below.
+    std::optional<std::string> Read(long n) const;
+    std::vector<std::string> FieldOfAll(long offset, long width) const;
+
+private:
+    int fd_ = -1;
+    long lineLength_;
+    long count_ = 0;
+    long long size_ = 0;
+};
+
 // Whole records in the file; 0 when it is missing, not a regular file or
 // unreadable.
 long RecordCount(const std::string& path, long lineLength);

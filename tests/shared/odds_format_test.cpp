@@ -60,7 +60,8 @@ TEST(OddsLine, BytesAtTheLayoutOffsets) {
         std::function<void(OddsLine&)> fill;
         std::vector<Span> spans;
     } cases[] = {
-        {OddsKind::Tan, 9,
+        {OddsKind::Tan,
+         9,
          [](OddsLine& l) {
              l.SetHorse(1, 1, "ｱｲｳ", "2.3", "1.1", "1.3");
              l.SetHorse(9, 8, "ﾄﾞﾘｰﾑ", kScratched, kScratched, kScratched);
@@ -70,32 +71,37 @@ TEST(OddsLine, BytesAtTheLayoutOffsets) {
           {56, "   2.3   1.1   1.3"},
           {22 + 8 * 52, " 8 9ﾄﾞﾘｰﾑ"},
           {22 + 8 * 52 + 34, "  ﾄﾘｹｼ  ﾄﾘｹｼ  ﾄﾘｹｼ"}}},
-        {OddsKind::Wak, 0,
+        {OddsKind::Wak,
+         0,
          [](OddsLine& l) {
              l.SetOdds({1, 1}, "12.3", {}, 0);
              l.SetOdds({3, 2}, "5.0", {}, 0);  // quinella: stored as 2-3
              l.SetOdds({8, 1}, kScratched, {}, 1);
          },
          {{20, " 1-1  12.3"}, {20 + 9 * 10, " 2-3   5.0"}, {380 + 56 * 10, " 8-1  ﾄﾘｹｼ"}}},
-        {OddsKind::Uma, 9,
+        {OddsKind::Uma,
+         9,
          [](OddsLine& l) {
              l.SetOdds({3, 1}, "4.5");
              l.SetOdds({8, 9}, "123.4");
          },
          {{20 + 12, "  1- 3   4.5"}, {20 + 35 * 12, "  8- 9 123.4"}, {1460, " 9"}}},
-        {OddsKind::Wide, 16,
+        {OddsKind::Wide,
+         16,
          [](OddsLine& l) {
              l.SetOdds({16, 15}, "1.4", "1.9");
              l.SetOdds({1, 2}, kScratched, kScratched);
          },
          {{20, "  1- 2  ﾄﾘｹｼ  ﾄﾘｹｼ"}, {20 + 119 * 18, " 15-16   1.4   1.9"}, {2180, "16"}}},
-        {OddsKind::Tan2, 10,
+        {OddsKind::Tan2,
+         10,
          [](OddsLine& l) {
              l.SetOdds({2, 1}, "12345.6");
              l.SetOdds({1, 2}, "9999.9");
          },
          {{20, "  1- 29999.9"}, {20 + 9 * 12, "  2- 1 10000"}, {2900, "10"}}},
-        {OddsKind::Fuk3, 5,
+        {OddsKind::Fuk3,
+         5,
          [](OddsLine& l) {
              l.SetName(1, "ｱ");
              l.SetName(5, "大井ﾌﾞﾙｰ");
@@ -108,7 +114,8 @@ TEST(OddsLine, BytesAtTheLayoutOffsets) {
           {118, " 4"},
           {150, " 5大井ﾌﾞﾙｰ"},
           {534 + 4 * 15, "  1- 3- 5 10000"}}},
-        {OddsKind::Tan3, 8,
+        {OddsKind::Tan3,
+         8,
          [](OddsLine& l) {
              l.SetOdds({8, 7, 6}, kScratched);
              l.SetOdds({1, 2, 3}, "123456");
@@ -243,11 +250,11 @@ TEST(ComboOrder, PositionsFollowTheListedOrder) {
         Combo combo;
         int n;
     } bad[] = {
-        {ComboOrder::Pair, {3, 3, 0}, 9},      {ComboOrder::Pair, {0, 3, 0}, 9},
-        {ComboOrder::Pair, {3, 10, 0}, 9},     {ComboOrder::Pair, {1, 2, 3}, 9},
-        {ComboOrder::Exacta, {4, 4, 0}, 9},    {ComboOrder::Trio, {1, 2, 2}, 9},
-        {ComboOrder::Trifecta, {1, 2, 0}, 9},  {ComboOrder::Trifecta, {1, 2, 3}, 17},
-        {ComboOrder::Trio, {1, 2, 3}, 2},      {ComboOrder::BracketExacta, {0, 1, 0}, 0},
+        {ComboOrder::Pair, {3, 3, 0}, 9},     {ComboOrder::Pair, {0, 3, 0}, 9},
+        {ComboOrder::Pair, {3, 10, 0}, 9},    {ComboOrder::Pair, {1, 2, 3}, 9},
+        {ComboOrder::Exacta, {4, 4, 0}, 9},   {ComboOrder::Trio, {1, 2, 2}, 9},
+        {ComboOrder::Trifecta, {1, 2, 0}, 9}, {ComboOrder::Trifecta, {1, 2, 3}, 17},
+        {ComboOrder::Trio, {1, 2, 3}, 2},     {ComboOrder::BracketExacta, {0, 1, 0}, 0},
     };
     for (const auto& b : bad) EXPECT_EQ(Position(b.order, b.combo, b.n), 0) << ComboText(b.combo);
 }
@@ -258,9 +265,15 @@ TEST(OddsTime, KakuteiAndTimeKey) {
         int kakutei;
         const char* key;
     } cases[] = {
-        {"最終オッズ", 1, "2055"},  {"前日オッズ", 1, "2055"},     {"前売オッズ", 1, "2055"},
-        {"10:30現在", 0, "1030"},   {"10:30現在 ", 0, "1030"},     {"09:58現在", 0, "0958"},
-        {"前日 19:58", 0, "前日 1958"}, {"前日  9:05", 0, "前日  905"}, {"", 0, ""},
+        {"最終オッズ", 1, "2055"},
+        {"前日オッズ", 1, "2055"},
+        {"前売オッズ", 1, "2055"},
+        {"10:30現在", 0, "1030"},
+        {"10:30現在 ", 0, "1030"},
+        {"09:58現在", 0, "0958"},
+        {"前日 19:58", 0, "前日 1958"},
+        {"前日  9:05", 0, "前日  905"},
+        {"", 0, ""},
         {"最終", 0, "最終"},
     };
     for (const auto& c : cases) {
@@ -278,10 +291,14 @@ TEST(OddsTexts, CapsAndScratchedMarks) {
         const char* in;
         const char* out;
     } cases[] = {
-        {OddsKind::Tan2, "12345.6", "10000"}, {OddsKind::Tan2, "9999.9", "9999.9"},
-        {OddsKind::Fuk3, "12000.0", "10000"}, {OddsKind::Tan3, "10000", "10000"},
-        {OddsKind::Tan3, "9999.5", "10000"},  {OddsKind::Tan3, "9999", "9999"},
-        {OddsKind::Uma, "12345.6", "12345.6"}, {OddsKind::Tan3, "ﾄﾘｹｼ", "ﾄﾘｹｼ"},
+        {OddsKind::Tan2, "12345.6", "10000"},
+        {OddsKind::Tan2, "9999.9", "9999.9"},
+        {OddsKind::Fuk3, "12000.0", "10000"},
+        {OddsKind::Tan3, "10000", "10000"},
+        {OddsKind::Tan3, "9999.5", "10000"},
+        {OddsKind::Tan3, "9999", "9999"},
+        {OddsKind::Uma, "12345.6", "12345.6"},
+        {OddsKind::Tan3, "ﾄﾘｹｼ", "ﾄﾘｹｼ"},
         {OddsKind::Tan2, "", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(CapOdds(c.kind, c.in), c.out) << c.in;
@@ -351,7 +368,7 @@ TEST(OddsRecord, DamagedFieldsNeverReachOutsideTheLine) {
         OddsKind kind;
         const char* tosu;
     } cases[] = {
-        {OddsKind::Uma, "99"}, {OddsKind::Tan2, "-5"}, {OddsKind::Tan3, "ab"},
+        {OddsKind::Uma, "99"},  {OddsKind::Tan2, "-5"},       {OddsKind::Tan3, "ab"},
         {OddsKind::Fuk3, "17"}, {OddsKind::Wide, "\x81\x40"},
     };
     for (const auto& c : cases) {
@@ -360,7 +377,8 @@ TEST(OddsRecord, DamagedFieldsNeverReachOutsideTheLine) {
         auto r = OddsRecord::FromLine(c.kind, bytes);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->ComboCount(), 0) << c.tosu;
-        EXPECT_EQ(r->Odds({1, 2, c.kind == OddsKind::Tan3 || c.kind == OddsKind::Fuk3 ? 3 : 0}), "");
+        EXPECT_EQ(r->Odds({1, 2, c.kind == OddsKind::Tan3 || c.kind == OddsKind::Fuk3 ? 3 : 0}),
+                  "");
         EXPECT_EQ(r->OddsAt(1), "");
     }
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "shared/race/cp932.h"
+#include "shared/records/record_file.h"
 #include "tests/support/temp_folder.h"
 
 using namespace odds;
@@ -113,8 +114,8 @@ TEST_F(OddsStore, AppendGivesTheBytesOfTheHistoryRules) {
         {"missing file", false, "", a, true},
         {"empty file", true, "", a, true},
         {"distinct times", true, joined({a, b}), c, true},
-        {"same time replaces and moves to the end", true, joined({a, b, c}), umaLine("09:58現在", 2),
-         false},
+        {"same time replaces and moves to the end", true, joined({a, b, c}),
+         umaLine("09:58現在", 2), false},
         {"999 snapshots take one more", true, joined(first999), a, true},
         {"1000 snapshots: first 999 and the new one", true, joined(many), a, false},
         {"a line of the wrong length", true, joined({a, "short line", b}), c, false},
@@ -209,7 +210,8 @@ TEST_F(OddsStore, ReadersCountAndReadWholeRecordsOnly) {
     EXPECT_EQ(s.Record->Bytes(), a);
 
     // A file of another kind's lines holds no readable record.
-    writeFile(path(), joined({OddsLine(OddsKind::Tan, 3).Bytes(), OddsLine(OddsKind::Tan, 3).Bytes()}));
+    writeFile(path(),
+              joined({OddsLine(OddsKind::Tan, 3).Bytes(), OddsLine(OddsKind::Tan, 3).Bytes()}));
     EXPECT_EQ(SnapshotCount(".uma", stem_), 1);
     EXPECT_FALSE(ReadNewest(".uma", stem_).File);
 }
@@ -222,8 +224,8 @@ TEST_F(OddsStore, ReadAtTimeTakesTheLastSnapshotNotLaterThanTheKey) {
         long number;
         const char* oddsTime;
     } cases[] = {
-        {"1000", 2, "09:58現在"}, {"0958", 2, "09:58現在"}, {"0959", 2, "09:58現在"},
-        {"1012", 3, "10:12現在"}, {"2054", 3, "10:12現在"}, {"2055", 4, "最終オッズ"},
+        {"1000", 2, "09:58現在"},  {"0958", 2, "09:58現在"}, {"0959", 2, "09:58現在"},
+        {"1012", 3, "10:12現在"},  {"2054", 3, "10:12現在"}, {"2055", 4, "最終オッズ"},
         {"2359", 4, "最終オッズ"}, {"0930", 1, "09:30現在"}, {"0900", 4, "最終オッズ"},
         {"", 4, "最終オッズ"},
     };
@@ -242,4 +244,21 @@ TEST_F(OddsStore, ReadAtTimeTakesTheLastSnapshotNotLaterThanTheKey) {
     ASSERT_TRUE(s.File);
     EXPECT_EQ(s.Number, 1);
     EXPECT_EQ(s.Record->OddsTime(), "09:30現在");
+}
+
+// A reader holds one open file for its load: a rewrite renamed over it
+// meanwhile changes nothing it reads, and an append adds no record to it.
+TEST_F(OddsStore, AReaderKeepsTheFileItOpened) {
+    const std::string a = umaLine("09:30現在", 1), b = umaLine("09:58現在", 2);
+    ASSERT_TRUE(AppendSnapshot(".uma", stem_, a, true));
+    ASSERT_TRUE(AppendSnapshot(".uma", stem_, b, true));
+    const records::RecordFile f(path(), 1462);
+    ASSERT_TRUE(AppendSnapshot(".uma", stem_, umaLine("09:30現在", 3), true));  // rewrite
+    ASSERT_TRUE(AppendSnapshot(".uma", stem_, umaLine("10:12現在", 4), true));  // append
+    EXPECT_EQ(f.Count(), 2);
+    EXPECT_EQ(f.Read(1), a);
+    EXPECT_EQ(f.Read(2), b);
+    EXPECT_EQ(f.Read(3), std::nullopt);
+    EXPECT_EQ(f.FieldOfAll(1462, 2), (std::vector<std::string>{"\r\n", "\r\n"}));
+    EXPECT_EQ(SnapshotCount(".uma", stem_), 3);
 }

@@ -77,9 +77,15 @@ TEST_F(OddsDump, EveryKindAsJson) {
              l.SetOdds({2, 3}, "12.5");
          },
          R"(,"Tosu":3,"odds":{"1-2":"3.4","1-3":"ﾄﾘｹｼ","2-3":"12.5"}})"},
-        {OddsKind::Wide, 3, [](OddsLine& l) { l.SetOdds({2, 3}, "1.4", "1.9"); },
+        {OddsKind::Wide, 3,
+         [](OddsLine& l) {
+             l.SetOdds({2, 3}, "1.4", "1.9");
+         },
          R"(,"Tosu":3,"odds":{"1-2":["",""],"1-3":["",""],"2-3":["1.4","1.9"]}})"},
-        {OddsKind::Tan2, 3, [](OddsLine& l) { l.SetOdds({3, 1}, "12345.6"); },
+        {OddsKind::Tan2, 3,
+         [](OddsLine& l) {
+             l.SetOdds({3, 1}, "12345.6");
+         },
          R"(,"Tosu":3,"odds":{"1-2":"","1-3":"","2-1":"","2-3":"","3-1":"10000","3-2":""}})"},
         {OddsKind::Fuk3, 3,
          [](OddsLine& l) {
@@ -87,7 +93,10 @@ TEST_F(OddsDump, EveryKindAsJson) {
              l.SetOdds({3, 2, 1}, "45.6");
          },
          R"(,"Tosu":3,"names":["大井ﾌﾞﾙｰ","",""],"odds":{"1-2-3":"45.6"}})"},
-        {OddsKind::Tan3, 3, [](OddsLine& l) { l.SetOdds({3, 1, 2}, "456.7"); },
+        {OddsKind::Tan3, 3,
+         [](OddsLine& l) {
+             l.SetOdds({3, 1, 2}, "456.7");
+         },
          R"(,"Tosu":3,"names":["","",""],"odds":{"1-2-3":"","1-3-2":"","2-1-3":"","2-3-1":"",)"
          R"("3-1-2":"456.7","3-2-1":""}})"},
     };
@@ -113,15 +122,19 @@ TEST_F(OddsDump, EveryKindAsJson) {
 TEST_F(OddsDump, AtPicksTheSnapshotOfThatTime) {
     int tag = 0;
     const std::string p =
-        write(OddsKind::Uma, 2, {"09:30現在", "10:12現在", "最終オッズ"},
-              [&](OddsLine& l) { l.SetOdds({1, 2}, std::to_string(++tag) + ".0"); });
+        write(OddsKind::Uma, 2, {"09:30現在", "10:12現在", "最終オッズ"}, [&](OddsLine& l) {
+            l.SetOdds({1, 2}, std::to_string(++tag) + ".0");
+        });
     struct Case {
         const char* at;
         const char* expected;
     } cases[] = {
-        {"", R"("records":3,"record":3,"Baba":"大井","Race":"11","OddsTime":"最終オッズ","Kakutei":1,"Tosu":2,"odds":{"1-2":"3.0"}})"},
-        {"1000", R"("records":3,"record":1,"Baba":"大井","Race":"11","OddsTime":"09:30現在","Kakutei":0,"Tosu":2,"odds":{"1-2":"1.0"}})"},
-        {"2054", R"("records":3,"record":2,"Baba":"大井","Race":"11","OddsTime":"10:12現在","Kakutei":0,"Tosu":2,"odds":{"1-2":"2.0"}})"},
+        {"",
+         R"("records":3,"record":3,"Baba":"大井","Race":"11","OddsTime":"最終オッズ","Kakutei":1,"Tosu":2,"odds":{"1-2":"3.0"}})"},
+        {"1000",
+         R"("records":3,"record":1,"Baba":"大井","Race":"11","OddsTime":"09:30現在","Kakutei":0,"Tosu":2,"odds":{"1-2":"1.0"}})"},
+        {"2054",
+         R"("records":3,"record":2,"Baba":"大井","Race":"11","OddsTime":"10:12現在","Kakutei":0,"Tosu":2,"odds":{"1-2":"2.0"}})"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(dump(p, c.at), 0);
@@ -145,7 +158,8 @@ TEST_F(OddsDump, InvalidFilesGiveOneLineAndExitCode2) {
         const char* message;
     } cases[] = {
         {"empty", "", "empty file"},
-        {"a .tan line in a .uma file", OddsLine(OddsKind::Tan, 2).Bytes() + "\r\n", "lines of 854 bytes"},
+        {"a .tan line in a .uma file", OddsLine(OddsKind::Tan, 2).Bytes() + "\r\n",
+         "lines of 854 bytes"},
         {"part of a record", line.substr(0, 900), "no line end"},
         {"no line end anywhere", std::string(5000, ' '), "no line end"},
         {"more than 16 runners", tosu17 + "\r\n", "head count 17"},

@@ -14,8 +14,7 @@ int Dump(const Args& args, std::ostream& out, std::ostream& err);
 // Odds files (.tan .wak .uma .wide .tan2 .fuk3 .tan3).
 // Odds files (.tan .wak .uma .wide .tan2 .fuk3 .tan3); `at` is the time
 // key of the wanted snapshot ("" for the newest).
-int DumpOdds(const std::string& path, const std::string& at, std::ostream& out,
-             std::ostream& err);
+int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err);
 // demo DIR: writes a small sample race into DIR/<year>/ and lists the files.
 int Demo(const Args& args, std::ostream& out, std::ostream& err);
 

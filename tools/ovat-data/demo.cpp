@@ -17,8 +17,8 @@ using odds::OddsLine;
 
 constexpr int kRunners = 9;
 constexpr int kScratchedHorse = 6;
-constexpr const char* kNames[kRunners] = {"ｵｵｲﾌﾞﾙｰ",  "ﾐﾅﾐｶｾﾞ",   "ﾊﾔﾃｼﾝｶﾞﾝ", "ｼﾗﾕｷﾋﾒ", "ﾀﾞｲﾁｬｰﾄ",
-                                          "ｱｻﾋﾉﾎﾞﾙ", "ﾅｲﾄｸﾙｰｽﾞ", "ﾍﾞｲｻｲﾄﾞ", "ﾂｷﾉﾐﾁ"};
+constexpr const char* kNames[kRunners] = {"ｵｵｲﾌﾞﾙｰ", "ﾐﾅﾐｶｾﾞ",   "ﾊﾔﾃｼﾝｶﾞﾝ", "ｼﾗﾕｷﾋﾒ", "ﾀﾞｲﾁｬｰﾄ",
+                                          "ｱｻﾋﾉﾎﾞﾙ", "ﾅｲﾄｸﾙｰｽﾞ", "ﾍﾞｲｻｲﾄﾞ",  "ﾂｷﾉﾐﾁ"};
 constexpr double kWin[kRunners] = {2.3, 5.6, 8.9, 12.4, 25.0, 0, 4.1, 33.7, 15.2};
 constexpr const char* kTimes[] = {"10:30現在", "10:45現在", "11:00現在", "最終オッズ"};
 
@@ -29,7 +29,9 @@ std::string oneDecimal(double v) {
 }
 
 // Win odds of horse i (1..9) at snapshot s: they drift a little each time.
-double win(int i, int s) { return kWin[i - 1] * (1 + 0.06 * s * ((i % 3) - 1)); }
+double win(int i, int s) {
+    return kWin[i - 1] * (1 + 0.06 * s * ((i % 3) - 1));
+}
 
 std::string tanLine(int s) {
     OddsLine line(OddsKind::Tan, kRunners);
@@ -69,7 +71,8 @@ int Demo(const Args& args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const std::string date = clock_::Yyyymmdd(clock_::Now());
-    const std::string stem = race::RaceStem(dir, race::RaceName(race::MeetingKey("大井", date), 11));
+    const std::string stem =
+        race::RaceStem(dir, race::RaceName(race::MeetingKey("大井", date), 11));
     const std::string yearFolder = stem.substr(0, stem.find_last_of(race::kSep));
     Directory作成::MakeFolderTree(yearFolder);
     if (!Directory作成::IsFolder(yearFolder)) {

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 using odds::OddsKind;
 using odds::OddsRecord;
 
-int number(const std::string& text) { return static_cast<int>(受渡::LeadingNumber(text)); }
+int number(const std::string& text) {
+    return static_cast<int>(受渡::LeadingNumber(text));
+}
 
 // Length of the file's first line (up to the first CR LF within one record
 // and a little more); -1 when there is none.
@@ -80,8 +82,7 @@ void combos(Json& j, const OddsRecord& r, const char* key, int table) {
 
 }  // namespace
 
-int DumpOdds(const std::string& path, const std::string& at, std::ostream& out,
-             std::ostream& err) {
+int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err) {
     const std::string where = "ovat-data dump: " + path + ": ";
     const size_t dot = path.find_last_of('.');
     const odds::OddsLayout* l =
@@ -113,7 +114,9 @@ int DumpOdds(const std::string& path, const std::string& at, std::ostream& out,
     j.key("Kakutei").value(r.Kakutei());
     if (l->tosuOffset >= 0) j.key("Tosu").value(r.Tosu());
     switch (l->kind) {
-        case OddsKind::Tan: horses(j, r); break;
+        case OddsKind::Tan:
+            horses(j, r);
+            break;
         case OddsKind::Wak:
             combos(j, r, "fuk", 0);
             combos(j, r, "tan", 1);
@@ -123,7 +126,8 @@ int DumpOdds(const std::string& path, const std::string& at, std::ostream& out,
             names(j, r);
             combos(j, r, "odds", 0);
             break;
-        default: combos(j, r, "odds", 0);
+        default:
+            combos(j, r, "odds", 0);
     }
     j.endObject();
     out << "\n";
