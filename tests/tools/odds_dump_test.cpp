@@ -142,8 +142,8 @@ TEST_F(OddsDump, AtPicksTheSnapshotOfThatTime) {
     }
     // Through the command line parsing.
     out_.str({});
-    EXPECT_EQ(ovatdata::Dump({p, "--at", "1000"}, out_, err_), 0);
-    EXPECT_NE(out_.str().find("09:30現在"), std::string::npos);
+    EXPECT_EQ(ovatdata::Dump({p, "--at", "10:12"}, out_, err_), 0);
+    EXPECT_NE(out_.str().find("10:12現在"), std::string::npos);
     EXPECT_EQ(ovatdata::Dump({p, "--at"}, out_, err_), 2);
 }
 

@@ -52,6 +52,8 @@ int Dump(const Args& args, std::ostream& out, std::ostream& err) {
         err << "ovat-data dump: --at needs a time such as 1030\n";
         return 2;
     }
+    // Time keys carry no colon: 10:30 means 1030.
+    std::erase(at, ':');
     const std::string ext = extensionOf(path);
     if (isOddsExt(ext)) return DumpOdds(path, at, out, err);
     err << "ovat-data dump: " << path << ": not a known kind of data file (extension \"" << ext
