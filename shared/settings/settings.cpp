@@ -1,0 +1,228 @@
+#include "shared/settings/settings.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <climits>
+
+#include "shared/race/cp932.h"
+#include "shared/race/folders.h"
+#include "shared/race/naming.h"
+#include "shared/race/text.h"
+#include "shared/race/width.h"
+#include "shared/records/record_file.h"
+#include "shared/settings/ini.h"
+
+namespace 設定 {
+namespace {
+
+// The three classes of scrambled characters: digits, upper-case and
+// lower-case Latin letters, each moved by its own offset into the
+// half-width katakana 0xA1..0xDE of the code page.
+struct Shift {
+    unsigned char first, last;
+    int offset;
+};
+constexpr Shift kShifts[] = {{'0', '9', 0x71}, {'A', 'Z', 0x6A}, {'a', 'z', 0x64}};
+
+std::string key(std::string_view prefix, int i) { return std::string(prefix) + std::to_string(i); }
+
+double number(const API::IniDocument& ini, std::string_view section, std::string_view k) {
+    return 受渡::LeadingNumber(ini.Read(section, k));
+}
+
+int whole(const API::IniDocument& ini, std::string_view section, std::string_view k) {
+    return WholeNumber(ini.Read(section, k));
+}
+
+void appendAll(std::vector<std::string>& to, const std::vector<std::string>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+}  // namespace
+
+std::string Scramble(std::string_view clear) {
+    const std::string narrow = 受渡::Narrow(sjis::trim(clear));
+    std::string bytes;
+    for (unsigned char c : narrow)
+        for (const Shift& s : kShifts)
+            if (c >= s.first && c <= s.last) bytes.push_back(static_cast<char>(c + s.offset));
+    return cp932::toUtf8(bytes);
+}
+
+std::string Unscramble(std::string_view stored) {
+    std::string clear;
+    for (unsigned char c : cp932::fromUtf8(stored))
+        for (const Shift& s : kShifts)
+            if (c >= s.first + s.offset && c <= s.last + s.offset)
+                clear.push_back(static_cast<char>(c - s.offset));
+    return clear;
+}
+
+std::string FolderValue(std::string_view stored) {
+    std::string v(sjis::trim(stored));
+    for (char& c : v)
+        if (c == '\\') c = race::kSep;
+    return v;
+}
+
+long PollWaitMs(int netSpeed) {
+    switch (netSpeed) {
+    case 0: return 200;
+    case 1: return 500;
+    case 2: return 1000;
+    default: return 1500;
+    }
+}
+
+int WholeNumber(std::string_view text) {
+    double v = std::round(受渡::LeadingNumber(text));
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+std::string TessaroIniPath(std::string_view programFolder) {
+    std::string folder(programFolder);
+    Directory作成::EnsureTrailingSeparator(folder);
+    return folder + std::string(kTessaroIni);
+}
+
+bool Settings_WriteSkeleton(const std::string& iniPath, std::string_view version) {
+    std::string out;
+    for (std::string_view section : kSections) {
+        out += "[" + std::string(section) + "]\r\n";
+        if (section == "Tessaro") out += "Version=" + cp932::fromUtf8(version) + "\r\n";
+    }
+    return records::ReplaceFile(iniPath, out, 0600);
+}
+
+LoadResult Settings_Load(Settings& s, std::string_view programFolder, std::string_view version) {
+    LoadResult result;
+    const std::string path = TessaroIniPath(programFolder);
+    if (::access(path.c_str(), F_OK) != 0) {
+        result.created = Settings_WriteSkeleton(path, version);
+        std::string folder(programFolder);
+        Directory作成::EnsureTrailingSeparator(folder);
+        const std::string notes = folder + std::string(kTessaroNotes);
+        if (result.created && ::access(notes.c_str(), F_OK) == 0) result.notesFile = notes;
+    }
+    const API::IniDocument ini = API::IniDocument::Load(path);
+    appendAll(result.skipped, ini.Skipped());
+
+    const std::string_view dir = "Dir Directory";
+    s.OdzDir = race::DataFolder(FolderValue(ini.Read(dir, "OdzDir")), programFolder, "Odz");
+    s.LzhDir = race::DataFolder(FolderValue(ini.Read(dir, "LzhDir")), programFolder, "Lzh");
+    s.BetDir = race::DataFolder(FolderValue(ini.Read(dir, "BetDir")), programFolder, "Bet");
+    s.LogDir = race::DataFolder(FolderValue(ini.Read(dir, "LogDir")), programFolder, "Log");
+
+    for (size_t a = 0; a < kAccountSections.size(); ++a) {
+        Account& acc = s.Accounts[a];
+        acc.InetId = Unscramble(ini.Read(kAccountSections[a], kInetId));
+        acc.PatId = Unscramble(ini.Read(kAccountSections[a], kPatId));
+        acc.PatNumber = Unscramble(ini.Read(kAccountSections[a], kPatNumber));
+        acc.JnbPatNumber = Unscramble(ini.Read(kAccountSections[a], kJnbPatNumber));
+        for (char& c : acc.InetId)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+
+    const std::string_view opt = "Option";
+    s.SendMsg = whole(ini, opt, "SendMsg");
+    s.OldData = whole(ini, opt, "OldData");
+    s.Start = whole(ini, opt, "Start");
+    s.StartTime = whole(ini, opt, "StartTime");
+    s.OdzFolder = whole(ini, opt, "OdzFolder");
+    s.NetSpeed = whole(ini, opt, "NetSpeed");
+    s.PatNumber = whole(ini, opt, "PatNumber");
+    s.NetBankCheck = whole(ini, opt, "NetBankCheck");
+    for (int i = 0; i < 3; ++i) {
+        s.NetBank[i] = whole(ini, opt, key("NetBank", i));
+        s.BankName[i] = whole(ini, opt, key("BankName", i));
+        s.BankText[i] = ini.Read(opt, key("BankText", i));
+    }
+
+    const std::string_view bet = "Bet Option";
+    s.BetFile = whole(ini, bet, "BetFile");
+    s.BetOdds = whole(ini, bet, "BetOdds");
+    s.BetTime = whole(ini, bet, "BetTime");
+    s.UraTan2 = whole(ini, bet, "UraTan2");
+    s.UraTan3 = whole(ini, bet, "UraTan3");
+    s.BetStart = whole(ini, bet, "BetStart");
+    for (int i = 0; i < 4; ++i) s.BetList[i] = whole(ini, bet, key("BetList", i));
+    for (int i = 0; i < 2; ++i) s.BetTohyo[i] = whole(ini, bet, key("BetTohyo", i));
+
+    const std::string_view money = "Bet Money";
+    s.Money = number(ini, money, "Money");
+    s.MoneySum = number(ini, money, "MoneySum");
+    s.MoneyPay = whole(ini, money, "MoneyPay");
+    s.MoneyStop = whole(ini, money, "MoneyStop");
+    s.MinCheck = whole(ini, money, "MinCheck");
+    s.MaxCheck = whole(ini, money, "MaxCheck");
+    s.MoneyMin = number(ini, money, "MoneyMin");
+    s.MoneyMax = number(ini, money, "MoneyMax");
+    s.NewOdds = whole(ini, money, "NewOdds");
+    s.BabaStop = whole(ini, money, "BabaStop");
+    if (s.Money == 0) s.Money = 100;
+    if (s.MoneySum == 0) s.MoneySum = 10000;
+    s.OdzGetTime = ini.Read(money, "OdzGetTime");
+    s.OdzGetHour = whole(ini, money, "OdzGetHour");
+    s.OdzGetMinute = whole(ini, money, "OdzGetMinute");
+    s.OdzGetCheck = whole(ini, money, "OdzGetCheck");
+
+    for (int i = 1; i <= 9; ++i) {
+        s.OddsSiki[i - 1] = whole(ini, "Bet OddsSiki", key("OddsSiki", i));
+        double lo = number(ini, "Bet OddsMin", key("OddsMin", i));
+        if (lo < kOddsLowest) lo = kOddsLowest;
+        if (lo > kOddsHighest) lo = kOddsHighest;
+        s.OddsMin[i - 1] = lo;
+        double hi = number(ini, "Bet OddsMax", key("OddsMax", i));
+        if (hi < kOddsLowest || hi > kOddsHighest) hi = kOddsHighest;
+        s.OddsMax[i - 1] = hi;
+    }
+
+    for (size_t slot = 0; slot < kViewerKeys.size(); ++slot)
+        s.ViewerLayout[slot] = whole(ini, "Odds Viewer", kViewerKeys[slot]);
+    s.ViewerLayout[6] = 0;
+    return result;
+}
+
+void Settings_LoadPrinter(Settings& s, const std::string& iniPath) {
+    const API::IniDocument ini = API::IniDocument::Load(iniPath);
+    s.PrnZoom = whole(ini, "Printer", "PrnZoom");
+    s.PrnColor = whole(ini, "Printer", "PrnColor");
+    s.PrnPaperSize = whole(ini, "Printer", "PrnPaperSize");
+    s.PrnOrientation = whole(ini, "Printer", "PrnOrientation");
+    s.PrnCurrentX = number(ini, "Printer", "PrnCurrentX");
+    s.PrnCurrentY = number(ini, "Printer", "PrnCurrentY");
+}
+
+void Settings_LoadPositions(Settings& s, const std::string& iniPath) {
+    const API::IniDocument ini = API::IniDocument::Load(iniPath);
+    auto position = [&](std::string_view k) {
+        double v = number(ini, "Preview Window", k);
+        return 受渡::NumberText(v < 0 ? 0 : v);
+    };
+    s.MainTop = position("MainTop");
+    s.MainLeft = position("MainLeft");
+    s.DenTop = position("DenTop");
+    s.DenLeft = position("DenLeft");
+    s.DenWidth = position("DenWidth");
+    s.NoteTop = position("NoteTop");
+    s.NoteLeft = position("NoteLeft");
+    s.PayTop = position("PayTop");
+    s.PayLeft = position("PayLeft");
+}
+
+bool Settings_StoreAccount(const std::string& iniPath, int account, const Account& values) {
+    if (account < 0 || account >= static_cast<int>(kAccountSections.size())) return false;
+    const std::string_view section = kAccountSections[static_cast<size_t>(account)];
+    bool ok = API::Ini_Write(iniPath, section, kInetId, Scramble(values.InetId)) &&
+              API::Ini_Write(iniPath, section, kPatId, Scramble(values.PatId)) &&
+              API::Ini_Write(iniPath, section, kPatNumber, Scramble(values.PatNumber)) &&
+              API::Ini_Write(iniPath, section, kJnbPatNumber, Scramble(values.JnbPatNumber));
+    for (std::string_view old : {"INET-ID_1", "PAT-ID_1", "PAT-NUMBER_1", "JNB-PAT-NUMBER_1"})
+        ok = API::Ini_Delete(iniPath, "Private", old) && ok;
+    return ok;
+}
+
+}  // namespace 設定
