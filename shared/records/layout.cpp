@@ -15,4 +15,25 @@ void PutField(std::string& line, long base, const FieldAt& f, std::string_view v
 
 std::string HorseNumber2(long n) { return n == 0 ? std::string(2, ' ') : sjis::padLeft(std::to_string(n), 2); }
 
+std::optional<std::string> ReadLastRecord(const std::string& path, long lineLength) {
+    const long count = RecordCount(path, lineLength);
+    return count > 0 ? ReadRecord(path, lineLength, count) : std::nullopt;
+}
+
+bool ReplaceLines(const std::string& path, const std::vector<std::string_view>& lines,
+                  unsigned newFileMode) {
+    std::string out;
+    for (std::string_view l : lines) {
+        out += l;
+        out += kCrLf;
+    }
+    return ReplaceFile(path, out, newFileMode);
+}
+
+bool FixedRecord::take(std::optional<std::string> record) {
+    line_ = record ? std::move(*record) : std::string();
+    file_ = line_.size() == static_cast<size_t>(lineLength_);
+    return file_;
+}
+
 }  // namespace records

@@ -1,8 +1,10 @@
 #pragma once
 // Named fields of fixed-width records: the layout tables of the record
 // files, shared by their writers, readers and the dump tool.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/records/record_file.h"
 
@@ -31,5 +33,35 @@ inline std::string_view RawField(std::string_view record, long base, const Field
 inline std::string TextField(std::string_view record, long base, const FieldAt& f) {
     return FieldText(record, base + f.offset, f.width);
 }
+
+// The last whole record of a file (the newest one written); nothing when
+// the file is missing or holds no whole record.
+std::optional<std::string> ReadLastRecord(const std::string& path, long lineLength);
+
+// Replaces the file with the lines, each ended by CR LF, in one step.
+bool ReplaceLines(const std::string& path, const std::vector<std::string_view>& lines,
+                  unsigned newFileMode = 0644);
+
+// One record of a fixed-width file as its reader classes hold it: the
+// bytes of the line and whether it was read whole.
+class FixedRecord {
+public:
+    bool File() const { return file_; }
+    std::string_view Bytes() const { return line_; }
+    // Takes a line as it is (tests and tools).
+    bool Set(std::string line) { return take(std::move(line)); }
+
+protected:
+    explicit FixedRecord(long lineLength) : lineLength_(lineLength) {}
+    // Keeps the record (or forgets the old one when there is none); true
+    // when it has the record length.
+    bool take(std::optional<std::string> record);
+
+    bool file_ = false;
+    std::string line_;
+
+private:
+    long lineLength_;
+};
 
 }  // namespace records

@@ -60,15 +60,6 @@ void putPayouts(std::string& line, const PayBlock* blocks, long henkanAt, const 
                  p.Henkan[static_cast<size_t>(i)]);
 }
 
-bool replaceWith(const std::string& path, const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) {
-        out += l;
-        out += kCrLf;
-    }
-    return ReplaceFile(path, out);
-}
-
 }  // namespace
 
 std::string SeiLine(const SeiResult& r) {
@@ -115,14 +106,14 @@ std::string PayLine(std::string_view venue, std::string_view date, int race, con
 
 bool WriteSei(const std::string& stem, std::string_view line) {
     if (line.size() != static_cast<size_t>(sei::kLineLength)) return false;
-    return replaceWith(stem + ".sei", {std::string(line)});
+    return ReplaceLines(stem + ".sei", {line});
 }
 
 bool WritePay(const std::string& meeting, const std::vector<std::string>& lines) {
     if (lines.size() != static_cast<size_t>(pay::kRaces)) return false;
     for (const auto& l : lines)
         if (l.size() != static_cast<size_t>(pay::kLineLength)) return false;
-    return replaceWith(meeting + ".pay", lines);
+    return ReplaceLines(meeting + ".pay", {lines.begin(), lines.end()});
 }
 
 const PayBlock* PayoutRecord::block(int betType) const {
@@ -168,23 +159,8 @@ std::string PayoutRecord::Henkan(int i) const {
     return FieldText(line_, henkanAt_ + (i - 1) * kHenkanLength, kHenkanLength);
 }
 
-bool pSei::Set(std::string line) {
-    line_ = std::move(line);
-    file_ = line_.size() == static_cast<size_t>(sei::kLineLength);
-    return file_;
-}
-
 bool pSei::Pat_Sei(const std::string& stem) {
-    const std::string path = stem + ".sei";
-    const long count = RecordCount(path, sei::kLineLength);
-    std::optional<std::string> rec =
-        count > 0 ? ReadRecord(path, sei::kLineLength, count) : std::nullopt;
-    if (!rec) {
-        line_.clear();
-        file_ = false;
-        return false;
-    }
-    return Set(std::move(*rec));
+    return take(ReadLastRecord(stem + ".sei", sei::kLineLength));
 }
 
 std::string pSei::rowRaw(int r, const FieldAt& f) const {
@@ -204,21 +180,8 @@ int pSei::NameCount() const {
     return n;
 }
 
-bool pPay::Set(std::string line) {
-    line_ = std::move(line);
-    file_ = line_.size() == static_cast<size_t>(pay::kLineLength);
-    return file_;
-}
-
 bool pPay::Pat_Pay(const std::string& meeting, int race) {
-    std::optional<std::string> rec =
-        race >= 1 ? ReadRecord(meeting + ".pay", pay::kLineLength, race) : std::nullopt;
-    if (!rec) {
-        line_.clear();
-        file_ = false;
-        return false;
-    }
-    return Set(std::move(*rec));
+    return take(race >= 1 ? ReadRecord(meeting + ".pay", pay::kLineLength, race) : std::nullopt);
 }
 
 std::vector<pPay> pPay::Pat_PayAll(const std::string& meeting, std::vector<std::string>& skipped) {

@@ -101,10 +101,8 @@ bool WriteSei(const std::string& stem, std::string_view line);
 bool WritePay(const std::string& meeting, const std::vector<std::string>& lines);
 
 // What the payout readers share: the slots of one record.
-class PayoutRecord {
+class PayoutRecord : public FixedRecord {
 public:
-    bool File() const { return file_; }
-    std::string_view Bytes() const { return line_; }
     // The combination of slot s of a bet type: its stored number fields,
     // untrimmed, joined by "-" (" 3- 5-12"); "" when the first is blank.
     std::string Combo(int betType, int slot) const;
@@ -115,12 +113,10 @@ public:
     int Slots(int betType) const;
 
 protected:
-    PayoutRecord(const PayBlock* blocks, long henkanAt) : blocks_(blocks), henkanAt_(henkanAt) {}
+    PayoutRecord(long lineLength, const PayBlock* blocks, long henkanAt)
+        : FixedRecord(lineLength), blocks_(blocks), henkanAt_(henkanAt) {}
     const PayBlock* block(int betType) const;
     std::string_view slotBytes(int betType, int slot) const;
-
-    bool file_ = false;
-    std::string line_;
 
 private:
     const PayBlock* blocks_;
@@ -130,9 +126,8 @@ private:
 // Reader of a race's result (the last record of `stem` + ".sei").
 class pSei : public PayoutRecord {
 public:
-    pSei() : PayoutRecord(sei::kBlocks, sei::kHenkanAt) {}
+    pSei() : PayoutRecord(sei::kLineLength, sei::kBlocks, sei::kHenkanAt) {}
     bool Pat_Sei(const std::string& stem);
-    bool Set(std::string line);
 
     std::string Baba() const { return TextField(line_, 0, sei::Baba); }
     std::string Race() const { return std::string(RawField(line_, 0, sei::Race)); }
@@ -177,11 +172,10 @@ private:
 // Reader of one race's line of a meeting's payout list.
 class pPay : public PayoutRecord {
 public:
-    pPay() : PayoutRecord(pay::kBlocks, pay::kHenkanAt) {}
+    pPay() : PayoutRecord(pay::kLineLength, pay::kBlocks, pay::kHenkanAt) {}
     // Record `race` of `meeting` + ".pay"; false for race 0, a missing file
     // or a record that is not whole.
     bool Pat_Pay(const std::string& meeting, int race);
-    bool Set(std::string line);
     // Every whole record of the file in one opening, in race order; what
     // could not be read is told in `skipped`.
     static std::vector<pPay> Pat_PayAll(const std::string& meeting,

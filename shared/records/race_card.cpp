@@ -10,15 +10,6 @@
 namespace records {
 namespace {
 
-bool replaceWith(const std::string& path, const std::vector<std::string_view>& lines) {
-    std::string out;
-    for (std::string_view l : lines) {
-        out += l;
-        out += kCrLf;
-    }
-    return ReplaceFile(path, out);
-}
-
 constexpr std::string_view kMarks[] = {"△", "▲", "☆"};
 
 }  // namespace
@@ -84,7 +75,7 @@ std::string Den3Line(std::string_view venue, int race, std::string_view oddsTime
 
 bool WriteDen(const std::string& stem, std::string_view line) {
     if (line.size() != static_cast<size_t>(den::kLineLength)) return false;
-    return replaceWith(stem + ".den", {line});
+    return ReplaceLines(stem + ".den", {line});
 }
 
 bool RenewDen3(const std::string& meeting, int race, std::string_view line) {
@@ -106,26 +97,22 @@ bool RenewDen3(const std::string& meeting, int race, std::string_view line) {
     const std::string blank(length, ' ');
     std::vector<std::string_view> lines;
     for (const auto& k : kept) lines.push_back(k.empty() ? std::string_view(blank) : k);
-    return replaceWith(path, lines);
+    return ReplaceLines(path, lines);
 }
 
-bool DenRecord::Set(std::string line) {
-    line_ = std::move(line);
-    file_ = line_.size() == static_cast<size_t>(den::kLineLength) && Tosu() != 0;
+bool DenRecord::headCountRead() {
+    file_ = file_ && Tosu() != 0;
     return file_;
 }
 
+bool DenRecord::Set(std::string line) {
+    take(std::move(line));
+    return headCountRead();
+}
+
 bool DenRecord::Load(const std::string& stem) {
-    const std::string path = stem + ".den";
-    const long count = RecordCount(path, den::kLineLength);
-    std::optional<std::string> rec =
-        count > 0 ? ReadRecord(path, den::kLineLength, count) : std::nullopt;
-    if (!rec) {
-        line_.clear();
-        file_ = false;
-        return false;
-    }
-    return Set(std::move(*rec));
+    take(ReadLastRecord(stem + ".den", den::kLineLength));
+    return headCountRead();
 }
 
 int DenRecord::Tosu() const {
@@ -167,21 +154,8 @@ std::string DenRecord::Zogen(int i) const {
     return z == "±0" ? "0" : z;
 }
 
-bool Den3Record::Set(std::string line) {
-    line_ = std::move(line);
-    file_ = line_.size() == static_cast<size_t>(den3::kLineLength);
-    return file_;
-}
-
 bool Den3Record::Load(const std::string& meeting, int race) {
-    std::optional<std::string> rec =
-        race >= 1 ? ReadRecord(meeting + ".den3", den3::kLineLength, race) : std::nullopt;
-    if (!rec) {
-        line_.clear();
-        file_ = false;
-        return false;
-    }
-    return Set(std::move(*rec));
+    return take(race >= 1 ? ReadRecord(meeting + ".den3", den3::kLineLength, race) : std::nullopt);
 }
 
 int Den3Record::Tosu() const {

@@ -78,16 +78,15 @@ bool WriteDen(const std::string& stem, std::string_view line);
 bool RenewDen3(const std::string& meeting, int race, std::string_view line);
 
 // The last record of a race card.
-class DenRecord {
+class DenRecord : public FixedRecord {
 public:
+    DenRecord() : FixedRecord(den::kLineLength) {}
     // Reads `stem` + ".den"; false (and File() false) when the file is
     // missing, has no whole record or its head count is 0.
     bool Load(const std::string& stem);
     // Takes a line as it is (for tests and tools).
     bool Set(std::string line);
 
-    bool File() const { return file_; }
-    std::string_view Bytes() const { return line_; }
     // Head count (highest horse number).
     int Tosu() const;
     // Header field, trimmed text.
@@ -107,19 +106,17 @@ public:
     std::string Zogen(int i) const;
 
 private:
-    bool file_ = false;
-    std::string line_;
+    bool headCountRead();
 };
 
 // One race's line of a meeting's ".den3".
-class Den3Record {
+class Den3Record : public FixedRecord {
 public:
+    Den3Record() : FixedRecord(den3::kLineLength) {}
     // Reads record `race` of `meeting` + ".den3"; false when the race is 0,
     // the file is missing or the record is not whole.
     bool Load(const std::string& meeting, int race);
-    bool Set(std::string line);
 
-    bool File() const { return file_; }
     int Tosu() const;
     std::string Text(const FieldAt& f) const { return TextField(line_, 0, f); }
     // Name entry i (1..16): `UmaNo` or `Bamei`, trimmed.
@@ -127,10 +124,6 @@ public:
     // The three 2-byte number fields of combination p (1..3360) as stored;
     // nothing out of range.
     std::optional<std::array<std::string, 3>> Label(long p) const;
-
-private:
-    bool file_ = false;
-    std::string line_;
 };
 
 }  // namespace records

@@ -18,13 +18,9 @@ std::string OvatinfoLine(const InfoLine& l) {
 }
 
 bool WriteOvatinfo(const std::string& path, const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) {
+    for (const auto& l : lines)
         if (l.size() != static_cast<size_t>(info::kLineLength)) return false;
-        out += l;
-        out += records::kCrLf;
-    }
-    return records::ReplaceFile(path, out);
+    return records::ReplaceLines(path, {lines.begin(), lines.end()});
 }
 
 }  // namespace schedule

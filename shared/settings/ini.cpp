@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shared/race/cp932.h"
+#include "shared/records/layout.h"
 #include "shared/records/record_file.h"
 
 namespace API {
@@ -135,12 +136,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
 }
 
 bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) {
-        out += l;
-        out += records::kCrLf;
-    }
-    return records::ReplaceFile(path, out, 0600);
+    return records::ReplaceLines(path, {lines.begin(), lines.end()}, 0600);
 }
 
 }  // namespace

@@ -35,9 +35,69 @@ int whole(const API::IniDocument& ini, std::string_view section, std::string_vie
     return WholeNumber(ini.Read(section, k));
 }
 
-void appendAll(std::vector<std::string>& to, const std::vector<std::string>& from) {
-    to.insert(to.end(), from.begin(), from.end());
-}
+// The plain keys of the record: whole numbers (switches and indexes), plain
+// numbers and window positions.
+struct WholeKey {
+    std::string_view section, key;
+    int Settings::*field;
+};
+struct NumberKey {
+    std::string_view section, key;
+    double Settings::*field;
+};
+struct PositionKey {
+    std::string_view key;
+    std::string Settings::*field;
+};
+
+constexpr WholeKey kWholeKeys[] = {
+    {"Option", "SendMsg", &Settings::SendMsg},
+    {"Option", "OldData", &Settings::OldData},
+    {"Option", "Start", &Settings::Start},
+    {"Option", "StartTime", &Settings::StartTime},
+    {"Option", "OdzFolder", &Settings::OdzFolder},
+    {"Option", "NetSpeed", &Settings::NetSpeed},
+    {"Option", "PatNumber", &Settings::PatNumber},
+    {"Option", "NetBankCheck", &Settings::NetBankCheck},
+    {"Bet Option", "BetFile", &Settings::BetFile},
+    {"Bet Option", "BetOdds", &Settings::BetOdds},
+    {"Bet Option", "BetTime", &Settings::BetTime},
+    {"Bet Option", "UraTan2", &Settings::UraTan2},
+    {"Bet Option", "UraTan3", &Settings::UraTan3},
+    {"Bet Option", "BetStart", &Settings::BetStart},
+    {"Bet Money", "MoneyPay", &Settings::MoneyPay},
+    {"Bet Money", "MoneyStop", &Settings::MoneyStop},
+    {"Bet Money", "MinCheck", &Settings::MinCheck},
+    {"Bet Money", "MaxCheck", &Settings::MaxCheck},
+    {"Bet Money", "NewOdds", &Settings::NewOdds},
+    {"Bet Money", "BabaStop", &Settings::BabaStop},
+    {"Bet Money", "OdzGetHour", &Settings::OdzGetHour},
+    {"Bet Money", "OdzGetMinute", &Settings::OdzGetMinute},
+    {"Bet Money", "OdzGetCheck", &Settings::OdzGetCheck},
+};
+constexpr NumberKey kNumberKeys[] = {
+    {"Bet Money", "Money", &Settings::Money},
+    {"Bet Money", "MoneySum", &Settings::MoneySum},
+    {"Bet Money", "MoneyMin", &Settings::MoneyMin},
+    {"Bet Money", "MoneyMax", &Settings::MoneyMax},
+};
+constexpr WholeKey kPrinterWholeKeys[] = {
+    {"Printer", "PrnZoom", &Settings::PrnZoom},
+    {"Printer", "PrnColor", &Settings::PrnColor},
+    {"Printer", "PrnPaperSize", &Settings::PrnPaperSize},
+    {"Printer", "PrnOrientation", &Settings::PrnOrientation},
+};
+constexpr NumberKey kPrinterNumberKeys[] = {
+    {"Printer", "PrnCurrentX", &Settings::PrnCurrentX},
+    {"Printer", "PrnCurrentY", &Settings::PrnCurrentY},
+};
+constexpr PositionKey kPositionKeys[] = {
+    {"MainTop", &Settings::MainTop},   {"MainLeft", &Settings::MainLeft},
+    {"DenTop", &Settings::DenTop},     {"DenLeft", &Settings::DenLeft},
+    {"DenWidth", &Settings::DenWidth}, {"NoteTop", &Settings::NoteTop},
+    {"NoteLeft", &Settings::NoteLeft}, {"PayTop", &Settings::PayTop},
+    {"PayLeft", &Settings::PayLeft},
+};
 
 }  // namespace
 
@@ -108,7 +168,7 @@ LoadResult Settings_Load(Settings& s, std::string_view programFolder, std::strin
         if (result.created && ::access(notes.c_str(), F_OK) == 0) result.notesFile = notes;
     }
     const API::IniDocument ini = API::IniDocument::Load(path);
-    appendAll(result.skipped, ini.Skipped());
+    result.skipped = ini.Skipped();
 
     const std::string_view dir = "Dir Directory";
     s.OdzDir = race::DataFolder(FolderValue(ini.Read(dir, "OdzDir")), programFolder, "Odz");
@@ -126,48 +186,18 @@ LoadResult Settings_Load(Settings& s, std::string_view programFolder, std::strin
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
 
-    const std::string_view opt = "Option";
-    s.SendMsg = whole(ini, opt, "SendMsg");
-    s.OldData = whole(ini, opt, "OldData");
-    s.Start = whole(ini, opt, "Start");
-    s.StartTime = whole(ini, opt, "StartTime");
-    s.OdzFolder = whole(ini, opt, "OdzFolder");
-    s.NetSpeed = whole(ini, opt, "NetSpeed");
-    s.PatNumber = whole(ini, opt, "PatNumber");
-    s.NetBankCheck = whole(ini, opt, "NetBankCheck");
+    for (const WholeKey& k : kWholeKeys) s.*k.field = whole(ini, k.section, k.key);
+    for (const NumberKey& k : kNumberKeys) s.*k.field = number(ini, k.section, k.key);
     for (int i = 0; i < 3; ++i) {
-        s.NetBank[i] = whole(ini, opt, key("NetBank", i));
-        s.BankName[i] = whole(ini, opt, key("BankName", i));
-        s.BankText[i] = ini.Read(opt, key("BankText", i));
+        s.NetBank[i] = whole(ini, "Option", key("NetBank", i));
+        s.BankName[i] = whole(ini, "Option", key("BankName", i));
+        s.BankText[i] = ini.Read("Option", key("BankText", i));
     }
-
-    const std::string_view bet = "Bet Option";
-    s.BetFile = whole(ini, bet, "BetFile");
-    s.BetOdds = whole(ini, bet, "BetOdds");
-    s.BetTime = whole(ini, bet, "BetTime");
-    s.UraTan2 = whole(ini, bet, "UraTan2");
-    s.UraTan3 = whole(ini, bet, "UraTan3");
-    s.BetStart = whole(ini, bet, "BetStart");
-    for (int i = 0; i < 4; ++i) s.BetList[i] = whole(ini, bet, key("BetList", i));
-    for (int i = 0; i < 2; ++i) s.BetTohyo[i] = whole(ini, bet, key("BetTohyo", i));
-
-    const std::string_view money = "Bet Money";
-    s.Money = number(ini, money, "Money");
-    s.MoneySum = number(ini, money, "MoneySum");
-    s.MoneyPay = whole(ini, money, "MoneyPay");
-    s.MoneyStop = whole(ini, money, "MoneyStop");
-    s.MinCheck = whole(ini, money, "MinCheck");
-    s.MaxCheck = whole(ini, money, "MaxCheck");
-    s.MoneyMin = number(ini, money, "MoneyMin");
-    s.MoneyMax = number(ini, money, "MoneyMax");
-    s.NewOdds = whole(ini, money, "NewOdds");
-    s.BabaStop = whole(ini, money, "BabaStop");
+    for (int i = 0; i < 4; ++i) s.BetList[i] = whole(ini, "Bet Option", key("BetList", i));
+    for (int i = 0; i < 2; ++i) s.BetTohyo[i] = whole(ini, "Bet Option", key("BetTohyo", i));
     if (s.Money == 0) s.Money = 100;
     if (s.MoneySum == 0) s.MoneySum = 10000;
-    s.OdzGetTime = ini.Read(money, "OdzGetTime");
-    s.OdzGetHour = whole(ini, money, "OdzGetHour");
-    s.OdzGetMinute = whole(ini, money, "OdzGetMinute");
-    s.OdzGetCheck = whole(ini, money, "OdzGetCheck");
+    s.OdzGetTime = ini.Read("Bet Money", "OdzGetTime");
 
     for (int i = 1; i <= 9; ++i) {
         s.OddsSiki[i - 1] = whole(ini, "Bet OddsSiki", key("OddsSiki", i));
@@ -188,29 +218,16 @@ LoadResult Settings_Load(Settings& s, std::string_view programFolder, std::strin
 
 void Settings_LoadPrinter(Settings& s, const std::string& iniPath) {
     const API::IniDocument ini = API::IniDocument::Load(iniPath);
-    s.PrnZoom = whole(ini, "Printer", "PrnZoom");
-    s.PrnColor = whole(ini, "Printer", "PrnColor");
-    s.PrnPaperSize = whole(ini, "Printer", "PrnPaperSize");
-    s.PrnOrientation = whole(ini, "Printer", "PrnOrientation");
-    s.PrnCurrentX = number(ini, "Printer", "PrnCurrentX");
-    s.PrnCurrentY = number(ini, "Printer", "PrnCurrentY");
+    for (const WholeKey& k : kPrinterWholeKeys) s.*k.field = whole(ini, k.section, k.key);
+    for (const NumberKey& k : kPrinterNumberKeys) s.*k.field = number(ini, k.section, k.key);
 }
 
 void Settings_LoadPositions(Settings& s, const std::string& iniPath) {
     const API::IniDocument ini = API::IniDocument::Load(iniPath);
-    auto position = [&](std::string_view k) {
-        double v = number(ini, "Preview Window", k);
-        return 受渡::NumberText(v < 0 ? 0 : v);
-    };
-    s.MainTop = position("MainTop");
-    s.MainLeft = position("MainLeft");
-    s.DenTop = position("DenTop");
-    s.DenLeft = position("DenLeft");
-    s.DenWidth = position("DenWidth");
-    s.NoteTop = position("NoteTop");
-    s.NoteLeft = position("NoteLeft");
-    s.PayTop = position("PayTop");
-    s.PayLeft = position("PayLeft");
+    for (const PositionKey& k : kPositionKeys) {
+        const double v = number(ini, "Preview Window", k.key);
+        s.*k.field = 受渡::NumberText(v < 0 ? 0 : v);
+    }
 }
 
 bool Settings_StoreAccount(const std::string& iniPath, int account, const Account& values) {
