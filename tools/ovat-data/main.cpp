@@ -8,7 +8,13 @@
 namespace {
 
 int usage(std::ostream& out, int code) {
-    out << "usage: ovat-data dump FILE [--at HHMM]   the chosen snapshot of a data file as JSON\n";
+    out << "usage: ovat-data dump FILE [--at HHMM]   the chosen snapshot of a data file as JSON\n"
+           "       ovat-data dump FILE [--race N]   race cards, results, payouts (.den .sei .pay\n"
+           "                                        .den3), Ovatinfo.txt and Ovatbaba.txt as JSON\n"
+           "       ovat-data set-account N [--home DIR]\n"
+           "                                        store account N (1-3) in Tessaro.ini: user ID,\n"
+           "                                        subscriber number, PIN and net-bank password,\n"
+           "                                        one a line, from standard input\n";
     return code;
 }
 
@@ -18,6 +24,7 @@ int main(int argc, char** argv) {
     using Command = int (*)(const ovatdata::Args&, std::ostream&, std::ostream&);
     const std::map<std::string, Command> commands = {
         {"dump", ovatdata::Dump},
+        {"set-account", ovatdata::SetAccountCommand},
     };
     if (argc < 2) return usage(std::cerr, 2);
     const std::string name = argv[1];
