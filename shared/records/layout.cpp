@@ -9,11 +9,14 @@ void PutField(std::string& line, long base, const FieldAt& f, std::string_view v
     const long at = base + f.offset;
     if (at < 0 || at + f.width > static_cast<long>(line.size())) return;
     const std::string bytes = cp932::fromUtf8(value);
-    const std::string padded = right ? sjis::padLeft(bytes, f.width) : sjis::padRight(bytes, f.width);
+    const std::string padded =
+        right ? sjis::padLeft(bytes, f.width) : sjis::padRight(bytes, f.width);
     line.replace(static_cast<size_t>(at), static_cast<size_t>(f.width), padded);
 }
 
-std::string HorseNumber2(long n) { return n == 0 ? std::string(2, ' ') : sjis::padLeft(std::to_string(n), 2); }
+std::string HorseNumber2(long n) {
+    return n == 0 ? std::string(2, ' ') : sjis::padLeft(std::to_string(n), 2);
+}
 
 std::optional<std::string> ReadLastRecord(const std::string& path, long lineLength) {
     const long count = RecordCount(path, lineLength);

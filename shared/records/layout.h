@@ -45,13 +45,13 @@ bool ReplaceLines(const std::string& path, const std::vector<std::string_view>& 
 // One record of a fixed-width file as its reader classes hold it: the
 // bytes of the line and whether it was read whole.
 class FixedRecord {
-public:
+  public:
     bool File() const { return file_; }
     std::string_view Bytes() const { return line_; }
     // Takes a line as it is (tests and tools).
     bool Set(std::string line) { return take(std::move(line)); }
 
-protected:
+  protected:
     explicit FixedRecord(long lineLength) : lineLength_(lineLength) {}
     // Keeps the record (or forgets the old one when there is none); true
     // when it has the record length.
@@ -60,7 +60,7 @@ protected:
     bool file_ = false;
     std::string line_;
 
-private:
+  private:
     long lineLength_;
 };
 

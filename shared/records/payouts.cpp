@@ -19,14 +19,18 @@ struct ComboShape {
 
 ComboShape shapeOf(int betType) {
     switch (betType) {
-    case 1:
-    case 2: return {1, {0, 0, 0}, 2, 2};    // horse
-    case 3:
-    case 5: return {2, {1, 3, 0}, 1, 4};    // " a-b" brackets
-    case 4:
-    case 6:
-    case 7: return {2, {1, 4, 0}, 2, 6};    // " aa-bb" horses
-    default: return {3, {0, 3, 6}, 2, 8};   // "aa-bb-cc" horses
+        case 1:
+        case 2:
+            return {1, {0, 0, 0}, 2, 2};  // horse
+        case 3:
+        case 5:
+            return {2, {1, 3, 0}, 1, 4};  // " a-b" brackets
+        case 4:
+        case 6:
+        case 7:
+            return {2, {1, 4, 0}, 2, 6};  // " aa-bb" horses
+        default:
+            return {3, {0, 3, 6}, 2, 8};  // "aa-bb-cc" horses
     }
 }
 
@@ -35,8 +39,8 @@ std::string slotText(int betType, long width, const PaySlot& s) {
     std::string out(static_cast<size_t>(width), ' ');
     const int numbers[3] = {s.first, s.second, s.third};
     for (int f = 0; f < shape.fields; ++f) {
-        const std::string n = shape.width == 1 ? std::to_string(numbers[f]).substr(0, 1)
-                                               : HorseNumber2(numbers[f]);
+        const std::string n =
+            shape.width == 1 ? std::to_string(numbers[f]).substr(0, 1) : HorseNumber2(numbers[f]);
         out.replace(static_cast<size_t>(shape.at[f]), n.size(), n);
         if (f > 0) out[static_cast<size_t>(shape.at[f] - 1)] = '-';
     }

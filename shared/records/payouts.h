@@ -31,8 +31,8 @@ inline constexpr FieldAt Baba{"Baba", 0, 6}, Race{"Race", 6, 2}, Date{"Date", 8,
 inline constexpr FieldAt kHeader[] = {Baba, Race, Date, Tosu, Kyori, Tenko, BabaJotai};
 // Result row r (1..16) at 38 + (r - 1) * 82.
 inline constexpr long kRowsAt = 38, kRowLength = 82, kRows = 16;
-inline constexpr FieldAt Chakujun{"Chakujun", 0, 2}, UmaNo{"UmaNo", 2, 2},
-    Bamei{"Bamei", 4, 30}, Kisi{"Kisi", 34, 20}, Time{"Time", 54, 20}, Ijo{"Ijo", 74, 8};
+inline constexpr FieldAt Chakujun{"Chakujun", 0, 2}, UmaNo{"UmaNo", 2, 2}, Bamei{"Bamei", 4, 30},
+    Kisi{"Kisi", 34, 20}, Time{"Time", 54, 20}, Ijo{"Ijo", 74, 8};
 inline constexpr FieldAt kRow[] = {Chakujun, UmaNo, Bamei, Kisi, Time, Ijo};
 inline constexpr PayBlock kBlocks[] = {
     {1, "Tan", "TanPay", 1350, 3, 10},    {2, "Fuk", "FukPay", 1380, 5, 10},
@@ -51,10 +51,10 @@ inline constexpr FieldAt Baba{"Baba", 0, 6}, Year{"Year", 6, 4}, Month{"Month", 
     Day{"Day", 12, 2}, Race{"Race", 14, 2};
 inline constexpr FieldAt kHeader[] = {Baba, Year, Month, Day, Race};
 inline constexpr PayBlock kBlocks[] = {
-    {1, "Tan", "TanPay", 17, 3, 10},          {2, "Fuk", "FukPay", 47, 5, 10},
-    {3, "WakFuk", "WakPay", 97, 3, 14},       {4, "UmaFuk", "UmaPay", 139, 3, 16},
-    {5, "WakTan", "WakTanPay", 187, 6, 16},   {6, "UmaTan", "UmaTanPay", 283, 6, 18},
-    {7, "Wide", "WidePay", 391, 10, 16},      {8, "UmaFuk3", "UmaFuk3Pay", 551, 4, 20},
+    {1, "Tan", "TanPay", 17, 3, 10},           {2, "Fuk", "FukPay", 47, 5, 10},
+    {3, "WakFuk", "WakPay", 97, 3, 14},        {4, "UmaFuk", "UmaPay", 139, 3, 16},
+    {5, "WakTan", "WakTanPay", 187, 6, 16},    {6, "UmaTan", "UmaTanPay", 283, 6, 18},
+    {7, "Wide", "WidePay", 391, 10, 16},       {8, "UmaFuk3", "UmaFuk3Pay", 551, 4, 20},
     {9, "UmaTan3", "UmaTan3Pay", 631, 12, 20},
 };
 inline constexpr long kHenkanAt = 871;
@@ -102,7 +102,7 @@ bool WritePay(const std::string& meeting, const std::vector<std::string>& lines)
 
 // What the payout readers share: the slots of one record.
 class PayoutRecord : public FixedRecord {
-public:
+  public:
     // The combination of slot s of a bet type: its stored number fields,
     // untrimmed, joined by "-" (" 3- 5-12"); "" when the first is blank.
     std::string Combo(int betType, int slot) const;
@@ -112,20 +112,20 @@ public:
     std::string Henkan(int i) const;
     int Slots(int betType) const;
 
-protected:
+  protected:
     PayoutRecord(long lineLength, const PayBlock* blocks, long henkanAt)
         : FixedRecord(lineLength), blocks_(blocks), henkanAt_(henkanAt) {}
     const PayBlock* block(int betType) const;
     std::string_view slotBytes(int betType, int slot) const;
 
-private:
+  private:
     const PayBlock* blocks_;
     long henkanAt_;
 };
 
 // Reader of a race's result (the last record of `stem` + ".sei").
 class pSei : public PayoutRecord {
-public:
+  public:
     pSei() : PayoutRecord(sei::kLineLength, sei::kBlocks, sei::kHenkanAt) {}
     bool Pat_Sei(const std::string& stem);
 
@@ -164,14 +164,14 @@ public:
     std::string Tan3(int s) const { return Combo(9, s); }
     std::string Tan3Pay(int s) const { return Amount(9, s); }
 
-private:
+  private:
     std::string rowRaw(int r, const FieldAt& f) const;
     std::string rowText(int r, const FieldAt& f) const;
 };
 
 // Reader of one race's line of a meeting's payout list.
 class pPay : public PayoutRecord {
-public:
+  public:
     pPay() : PayoutRecord(pay::kLineLength, pay::kBlocks, pay::kHenkanAt) {}
     // Record `race` of `meeting` + ".pay"; false for race 0, a missing file
     // or a record that is not whole.

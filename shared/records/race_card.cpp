@@ -66,8 +66,8 @@ std::string Den3Line(std::string_view venue, int race, std::string_view oddsTime
     }
     for (size_t p = 0; p < labels.size() && p < static_cast<size_t>(kLabels); ++p) {
         const Triple& t = labels[p];
-        const std::string label = " " + HorseNumber2(t.a) + "-" + HorseNumber2(t.b) + "-" +
-                                  HorseNumber2(t.c);
+        const std::string label =
+            " " + HorseNumber2(t.a) + "-" + HorseNumber2(t.b) + "-" + HorseNumber2(t.c);
         line.replace(static_cast<size_t>(kLabelsAt) + p * kLabelLength, label.size(), label);
     }
     return line;
@@ -88,12 +88,14 @@ bool RenewDen3(const std::string& meeting, int race, std::string_view line) {
         for (std::string_view l : SplitLines(*bytes)) {
             if (sjis::trim(l).empty()) continue;
             if (++read > kRaces) break;
-            const int r = static_cast<int>(受渡::LeadingNumber(FieldBytes(l, Race.offset, Race.width)));
+            const int r =
+                static_cast<int>(受渡::LeadingNumber(FieldBytes(l, Race.offset, Race.width)));
             if (l.size() == length && r >= 1 && r <= kRaces) kept[static_cast<size_t>(r - 1)] = l;
         }
     }
     if (race >= 1 && race <= kRaces)
-        kept[static_cast<size_t>(race - 1)] = line.size() == length ? std::string(line) : std::string();
+        kept[static_cast<size_t>(race - 1)] =
+            line.size() == length ? std::string(line) : std::string();
     const std::string blank(length, ' ');
     std::vector<std::string_view> lines;
     for (const auto& k : kept) lines.push_back(k.empty() ? std::string_view(blank) : k);

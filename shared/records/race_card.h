@@ -15,18 +15,20 @@ namespace records {
 namespace den {
 inline constexpr long kLineLength = 1866;
 inline constexpr FieldAt Baba{"Baba", 0, 6}, Race{"Race", 6, 2}, Tosu{"Tosu", 8, 2},
-    Turf{"Turf", 10, 2}, Kyori{"Kyori", 12, 4}, RightLeft{"RightLeft", 16, 4},
-    Jump{"Jump", 20, 4}, Start{"Start", 24, 5}, Sara{"Sara", 29, 6}, Futan{"Futan", 35, 8},
-    Kai{"Kai", 43, 3}, Grade{"Grade", 46, 4}, Hondai{"Hondai", 50, 100}, Joken{"Joken", 150, 20};
-inline constexpr FieldAt kHeader[] = {Baba,  Race, Tosu, Turf,  Kyori, RightLeft, Jump,
-                                      Start, Sara, Futan, Kai, Grade, Hondai,    Joken};
+    Turf{"Turf", 10, 2}, Kyori{"Kyori", 12, 4}, RightLeft{"RightLeft", 16, 4}, Jump{"Jump", 20, 4},
+    Start{"Start", 24, 5}, Sara{"Sara", 29, 6}, Futan{"Futan", 35, 8}, Kai{"Kai", 43, 3},
+    Grade{"Grade", 46, 4}, Hondai{"Hondai", 50, 100}, Joken{"Joken", 150, 20};
+inline constexpr FieldAt kHeader[] = {Baba,  Race, Tosu,  Turf, Kyori, RightLeft, Jump,
+                                      Start, Sara, Futan, Kai,  Grade, Hondai,    Joken};
 inline constexpr long kEntriesAt = 170, kEntryLength = 106, kEntries = 16;
 // Fields of entry i (1..16) at kEntriesAt + (i - 1) * kEntryLength.
 inline constexpr FieldAt Wak{"Wak", 1, 1}, Uma{"Uma", 2, 2}, Bamei{"Bamei", 4, 30},
     Juryo{"Juryo", 34, 4}, Kisi{"Kisi", 38, 20}, Batai{"Batai", 58, 4}, Zogen{"Zogen", 62, 4},
     Column7{"Column7", 66, 36}, Age{"Age", 102, 4};
 inline constexpr FieldAt kEntry[] = {Wak, Uma, Bamei, Juryo, Kisi, Batai, Zogen, Column7, Age};
-inline constexpr long EntryBase(int i) { return kEntriesAt + (i - 1) * kEntryLength; }
+inline constexpr long EntryBase(int i) {
+    return kEntriesAt + (i - 1) * kEntryLength;
+}
 }  // namespace den
 
 namespace den3 {
@@ -51,8 +53,7 @@ struct DenEntry {
 // `RightLeft` and `Jump`); `Kyori` and `Kai` come already formatted ("1400",
 // "012") or empty. Entry i of `entries` is horse i + 1.
 struct DenCard {
-    std::string Baba, Race, Tosu, Turf, Kyori, Date, Start, Sara, Futan, Kai, Grade, Hondai,
-        Joken;
+    std::string Baba, Race, Tosu, Turf, Kyori, Date, Start, Sara, Futan, Kai, Grade, Hondai, Joken;
     std::vector<DenEntry> entries;
 };
 
@@ -79,7 +80,7 @@ bool RenewDen3(const std::string& meeting, int race, std::string_view line);
 
 // The last record of a race card.
 class DenRecord : public FixedRecord {
-public:
+  public:
     DenRecord() : FixedRecord(den::kLineLength) {}
     // Reads `stem` + ".den"; false (and File() false) when the file is
     // missing, has no whole record or its head count is 0.
@@ -105,13 +106,13 @@ public:
     // The weight change trimmed and half-width; "±0" reads as "0".
     std::string Zogen(int i) const;
 
-private:
+  private:
     bool headCountRead();
 };
 
 // One race's line of a meeting's ".den3".
 class Den3Record : public FixedRecord {
-public:
+  public:
     Den3Record() : FixedRecord(den3::kLineLength) {}
     // Reads record `race` of `meeting` + ".den3"; false when the race is 0,
     // the file is missing or the record is not whole.

@@ -15,10 +15,10 @@ bool has(std::string_view text, std::string_view part) {
 
 const std::vector<std::string>& ClassWords() {
     static const std::vector<std::string> words = [] {
-        std::vector<std::string> w = {"G1",  "G2",  "G3",  "S1",  "S2",  "S3",  "J1",
-                                      "J2",  "J3",  "JPN1", "JPN2", "JPN3", "BG1", "BG2",
-                                      "BG3", "H1",  "H2",  "H3",  "SP1", "SP2", "SP3",
-                                      "新馬", "未勝利", "未出走", "準重賞", "重賞", "未受賞", "ｵｰﾌﾟﾝ"};
+        std::vector<std::string> w = {
+            "G1",   "G2",   "G3",     "S1",     "S2",     "S3",   "J1",     "J2",   "J3",  "JPN1",
+            "JPN2", "JPN3", "BG1",    "BG2",    "BG3",    "H1",   "H2",     "H3",   "SP1", "SP2",
+            "SP3",  "新馬", "未勝利", "未出走", "準重賞", "重賞", "未受賞", "ｵｰﾌﾟﾝ"};
         for (char c : std::string_view("ABCDE"))
             for (char d = '1'; d <= '5'; ++d) w.push_back(std::string{c, d});
         for (std::string_view s : {"A", "B", "C", "D", "E", "S", "SP"}) w.emplace_back(s);

@@ -28,7 +28,8 @@ using records::FieldAt;
 bool validField(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
-        const size_t n = static_cast<size_t>(cp932::charLength(static_cast<unsigned char>(bytes[i])));
+        const size_t n =
+            static_cast<size_t>(cp932::charLength(static_cast<unsigned char>(bytes[i])));
         if (i + n > bytes.size()) {
             bytes = bytes.substr(0, i);
             break;
@@ -38,7 +39,9 @@ bool validField(std::string_view bytes) {
     return cp932::isValid(bytes);
 }
 
-std::string text(std::string_view line, const FieldAt& f) { return records::TextField(line, 0, f); }
+std::string text(std::string_view line, const FieldAt& f) {
+    return records::TextField(line, 0, f);
+}
 
 std::string numberText(std::string_view line, const FieldAt& f) {
     return 受渡::NumberText(受渡::LeadingNumber(records::RawField(line, 0, f)));
@@ -138,7 +141,9 @@ int ParseTime(std::string_view text) {
     return n[0] * 60 + n[1];
 }
 
-std::string Meeting::Key() const { return race::MeetingKey(venue, date); }
+std::string Meeting::Key() const {
+    return race::MeetingKey(venue, date);
+}
 
 const ScheduleRace* MeetingSchedule::Race(int meeting, int race) const {
     if (meeting < 1 || meeting > Count() || race < 1 || race > 12) return nullptr;
@@ -160,8 +165,8 @@ bool MeetingSchedule::Load(const std::string& path, const LoadOptions& options,
         skipped.push_back(file + " line " + std::to_string(lineNo) + ": " + what);
     };
     size_t lineNo = 0;
-    for (std::string_view line : bytes ? records::SplitLines(*bytes)
-                                       : std::vector<std::string_view>{}) {
+    for (std::string_view line :
+         bytes ? records::SplitLines(*bytes) : std::vector<std::string_view>{}) {
         ++lineNo;
         if (sjis::trim(line).empty()) continue;
         if (line.size() != static_cast<size_t>(kLineLength)) {
@@ -225,8 +230,8 @@ bool MeetingSchedule::Load(const std::string& path, const LoadOptions& options,
         slot.number = text(line, info::Race);
         slot.postTime = text(line, PostTime);
         slot.name = cp932::toUtf8(records::RawField(line, 0, Name));
-        slot.grade = options.program == Program::Quorin ? GradeQuorin(slot.name)
-                                                        : GradeTessaro(slot.name);
+        slot.grade =
+            options.program == Program::Quorin ? GradeQuorin(slot.name) : GradeTessaro(slot.name);
         slot.saleStatus = cp932::toUtf8(sjis::trim(records::RawField(line, 0, Sale).substr(0, 6)));
         slot.column7 = cp932::toUtf8(records::RawField(line, 0, Column7));
         slot.cardUrl = text(line, CardUrl);
@@ -236,8 +241,7 @@ bool MeetingSchedule::Load(const std::string& path, const LoadOptions& options,
         m.lastRace = r;
 
         if (!options.oddsFolder.empty()) {
-            const std::string stem =
-                race::RaceStem(options.oddsFolder, race::RaceName(m.Key(), r));
+            const std::string stem = race::RaceStem(options.oddsFolder, race::RaceName(m.Key(), r));
             records::DenRecord card;
             card.Load(stem);
             if (!card.Bytes().empty()) {
@@ -273,9 +277,8 @@ bool MeetingSchedule::Load(const std::string& path, const LoadOptions& options,
     if (!options.oddsFolder.empty() && Directory作成::IsFolder(options.oddsFolder)) {
         std::string folder = options.oddsFolder;
         Directory作成::EnsureTrailingSeparator(folder);
-        const std::string year = meetings_.empty()
-                                     ? clock_::Yyyymmdd(clock_::Now()).substr(0, 4)
-                                     : meetings_.front().year;
+        const std::string year = meetings_.empty() ? clock_::Yyyymmdd(clock_::Now()).substr(0, 4)
+                                                   : meetings_.front().year;
         yearFolder_ = folder + year + race::kSep;
         if (options.program == Program::Quorin) Directory作成::MakeFolderTree(yearFolder_);
     }

@@ -9,13 +9,13 @@
 namespace schedule {
 
 struct ScheduleRace {
-    std::string number;      // "1R"
-    std::string postTime;    // "hh:mm"; empty: the race does not exist
-    std::string name;        // 60 bytes as stored
+    std::string number;    // "1R"
+    std::string postTime;  // "hh:mm"; empty: the race does not exist
+    std::string name;      // 60 bytes as stored
     std::string grade;
     std::string saleStatus;  // first 6 bytes of the sale status
     std::string column7;
-    std::string headCount;   // from the race card file, "" when there is none
+    std::string headCount;  // from the race card file, "" when there is none
     std::string cardUrl, resultUrl, oddsUrl;
 
     bool Exists() const { return !postTime.empty(); }
@@ -45,7 +45,7 @@ struct LoadOptions {
 };
 
 class MeetingSchedule {
-public:
+  public:
     // Reads the file and rebuilds the model (zero meetings when it is
     // missing). Quorin also deletes race cards with fewer than 2 horses and
     // creates the year folder. What could not be used is told in `skipped`.
@@ -71,7 +71,7 @@ public:
     // odds folder does not exist.
     const std::string& YearFolder() const { return yearFolder_; }
 
-private:
+  private:
     std::vector<Meeting> meetings_;
     int endOfDay_ = 0;
     std::string lastPostTime_, previousDayClose_, yearFolder_;

@@ -27,7 +27,7 @@ struct Venue {
 };
 
 class VenueTable {
-public:
+  public:
     // The table of the default 25 venues, all bet types on.
     static VenueTable Default();
     // Reads the file; the default table when it is missing. Records that
@@ -42,7 +42,7 @@ public:
     // Fetch bet type 1..9 at the venue; false for a venue not in the table.
     bool Fetch(std::string_view venue, int betType) const;
 
-private:
+  private:
     std::vector<Venue> venues_;
 };
 

@@ -45,4 +45,9 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? "./" : buf.substr(0, slash + 1);
 }
 
+std::string ProgramFile(std::string_view programFolder, std::string_view name) {
+    if (programFolder.empty()) return std::string(name);
+    return withSeparator(std::string(programFolder)) + std::string(name);
+}
+
 }  // namespace 設定

@@ -5,6 +5,7 @@
 // OVAT_HOME is set, in that order, so that tests and several installations
 // never share files by accident.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace 設定 {
@@ -17,5 +18,8 @@ std::string ProgramFolder(const std::vector<std::string>& args);
 std::string ChosenProgramFolder(const std::vector<std::string>& args);
 // The folder of the running executable, with a trailing "/".
 std::string ExecutableFolder();
+// A file of the program folder ("Tessaro.ini", "Ovatinfo.txt"); a bare name
+// (the current folder) when no folder is given.
+std::string ProgramFile(std::string_view programFolder, std::string_view name);
 
 }  // namespace 設定

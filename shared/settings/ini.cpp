@@ -158,31 +158,32 @@ IniDocument IniDocument::Load(const std::string& path) {
         if (!cp932::isValid(raw)) report(lineNo, "bytes that are not Shift-JIS text read as \"?\"");
         Line l = classify(raw);
         switch (l.kind) {
-        case Line::Blank:
-        case Line::Comment:
-            break;
-        case Line::Section:
-            if (!l.problem.empty()) report(lineNo, l.problem);
-            section = l.name;
-            inSection = l.name.size() <= kIniMaxNameBytes;
-            break;
-        case Line::Bad:
-            report(lineNo, l.problem + ", line skipped");
-            break;
-        case Line::Key: {
-            if (!inSection) {
-                report(lineNo, "key outside a section, line skipped");
+            case Line::Blank:
+            case Line::Comment:
+                break;
+            case Line::Section:
+                if (!l.problem.empty()) report(lineNo, l.problem);
+                section = l.name;
+                inSection = l.name.size() <= kIniMaxNameBytes;
+                break;
+            case Line::Bad:
+                report(lineNo, l.problem + ", line skipped");
+                break;
+            case Line::Key: {
+                if (!inSection) {
+                    report(lineNo, "key outside a section, line skipped");
+                    break;
+                }
+                std::string_view value = l.value;
+                if (value.size() > kIniMaxValueBytes) {
+                    value = cutToCharacters(value, kIniMaxValueBytes);
+                    report(lineNo, "value longer than 254 bytes, cut to " +
+                                       std::to_string(value.size()) + " bytes");
+                }
+                doc.entries_.push_back(
+                    {std::string(section), std::string(l.name), std::string(value)});
                 break;
             }
-            std::string_view value = l.value;
-            if (value.size() > kIniMaxValueBytes) {
-                value = cutToCharacters(value, kIniMaxValueBytes);
-                report(lineNo, "value longer than 254 bytes, cut to " +
-                                   std::to_string(value.size()) + " bytes");
-            }
-            doc.entries_.push_back({std::string(section), std::string(l.name), std::string(value)});
-            break;
-        }
         }
     }
     return doc;
@@ -196,8 +197,12 @@ std::string IniDocument::Read(std::string_view section, std::string_view key) co
     return {};
 }
 
-void SetIniFile(std::string path) { currentIniFile = std::move(path); }
-const std::string& IniFile() { return currentIniFile; }
+void SetIniFile(std::string path) {
+    currentIniFile = std::move(path);
+}
+const std::string& IniFile() {
+    return currentIniFile;
+}
 
 std::string Ini_Read(std::string_view section, std::string_view key) {
     return Ini_Read(currentIniFile, section, key);

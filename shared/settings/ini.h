@@ -20,7 +20,7 @@ inline constexpr size_t kIniMaxNameBytes = 254;
 
 // One reading of an INI file, for reading many keys at once.
 class IniDocument {
-public:
+  public:
     // A missing or unreadable file gives an empty document (Exists() false).
     static IniDocument Load(const std::string& path);
 
@@ -31,7 +31,7 @@ public:
     // ("Tessaro.ini line 7: no \"=\", line skipped").
     const std::vector<std::string>& Skipped() const { return skipped_; }
 
-private:
+  private:
     struct Entry {
         std::string section;  // as written, trimmed
         std::string key;      // as written, trimmed

@@ -7,6 +7,7 @@
 #include "shared/race/naming.h"
 #include "shared/race/text.h"
 #include "shared/records/record_file.h"
+#include "shared/settings/home.h"
 #include "shared/settings/ini.h"
 #include "shared/settings/settings.h"
 
@@ -15,17 +16,11 @@ namespace {
 
 constexpr size_t kQuorinMaxLines = 100;
 
-std::string inFolder(std::string_view programFolder, std::string_view name) {
-    std::string folder(programFolder);
-    Directory作成::EnsureTrailingSeparator(folder);
-    return folder + std::string(name);
-}
-
 // Quorin's reader of its own file: the first 100 lines, each remembered as
 // its text after the first "=". A key is the last of lines 2..100 that
 // contain the key and "=".
 class QuorinLines {
-public:
+  public:
     QuorinLines(const std::string& path, std::vector<std::string>& skipped) {
         std::optional<std::string> bytes = records::ReadWholeFile(path);
         if (!bytes) return;
@@ -53,7 +48,7 @@ public:
         return found ? WholeNumber(value) : 0;
     }
 
-private:
+  private:
     std::string bytes_;
     std::vector<std::string_view> lines_;
 };
@@ -78,7 +73,7 @@ std::vector<std::string> Settings_Load(QuorinSettings& s, std::string_view progr
     s.PatNumber = Unscramble(ini.Read("Private", kPatNumber));
     s.NetSpeed = WholeNumber(ini.Read("Option", "NetSpeed"));
 
-    const QuorinLines q(inFolder(programFolder, kQuorinIni), skipped);
+    const QuorinLines q(ProgramFile(programFolder, kQuorinIni), skipped);
     for (int k = 1; k <= race::RaceFileKind::Count; ++k)
         s.Kinds[static_cast<size_t>(k - 1)] = q.Number(race::RaceFileKind::Info(k)->settingKey);
     s.OdzTime = q.Number("OdzTime");
@@ -112,11 +107,12 @@ bool Settings_Save(const QuorinSettings& s, std::string_view programFolder,
     number("WebBrowser", s.WebBrowser);
     number("WindowState", s.WindowState);
     for (int k = 1; k <= race::RaceFileKind::Count; ++k)
-        number(race::RaceFileKind::Info(k)->settingKey, s.Kinds[static_cast<size_t>(k - 1)] ? 1 : 0);
+        number(race::RaceFileKind::Info(k)->settingKey,
+               s.Kinds[static_cast<size_t>(k - 1)] ? 1 : 0);
     line("[Preview Window]");
     number("frmMainTop", s.frmMainTop);
     number("frmMainLeft", s.frmMainLeft);
-    return records::ReplaceFile(inFolder(programFolder, kQuorinIni), out);
+    return records::ReplaceFile(ProgramFile(programFolder, kQuorinIni), out);
 }
 
 }  // namespace 設定

@@ -2,15 +2,15 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "shared/race/cp932.h"
-#include "shared/race/folders.h"
 #include "shared/race/naming.h"
 #include "shared/race/text.h"
 #include "shared/race/width.h"
 #include "shared/records/record_file.h"
+#include "shared/settings/home.h"
 #include "shared/settings/ini.h"
 
 namespace 設定 {
@@ -25,7 +25,9 @@ struct Shift {
 };
 constexpr Shift kShifts[] = {{'0', '9', 0x71}, {'A', 'Z', 0x6A}, {'a', 'z', 0x64}};
 
-std::string key(std::string_view prefix, int i) { return std::string(prefix) + std::to_string(i); }
+std::string key(std::string_view prefix, int i) {
+    return std::string(prefix) + std::to_string(i);
+}
 
 double number(const API::IniDocument& ini, std::string_view section, std::string_view k) {
     return 受渡::LeadingNumber(ini.Read(section, k));
@@ -128,10 +130,14 @@ std::string FolderValue(std::string_view stored) {
 
 long PollWaitMs(int netSpeed) {
     switch (netSpeed) {
-    case 0: return 200;
-    case 1: return 500;
-    case 2: return 1000;
-    default: return 1500;
+        case 0:
+            return 200;
+        case 1:
+            return 500;
+        case 2:
+            return 1000;
+        default:
+            return 1500;
     }
 }
 
@@ -143,9 +149,7 @@ int WholeNumber(std::string_view text) {
 }
 
 std::string TessaroIniPath(std::string_view programFolder) {
-    std::string folder(programFolder);
-    Directory作成::EnsureTrailingSeparator(folder);
-    return folder + std::string(kTessaroIni);
+    return ProgramFile(programFolder, kTessaroIni);
 }
 
 bool Settings_WriteSkeleton(const std::string& iniPath, std::string_view version) {
@@ -162,9 +166,7 @@ LoadResult Settings_Load(Settings& s, std::string_view programFolder, std::strin
     const std::string path = TessaroIniPath(programFolder);
     if (::access(path.c_str(), F_OK) != 0) {
         result.created = Settings_WriteSkeleton(path, version);
-        std::string folder(programFolder);
-        Directory作成::EnsureTrailingSeparator(folder);
-        const std::string notes = folder + std::string(kTessaroNotes);
+        const std::string notes = ProgramFile(programFolder, kTessaroNotes);
         if (result.created && ::access(notes.c_str(), F_OK) == 0) result.notesFile = notes;
     }
     const API::IniDocument ini = API::IniDocument::Load(path);

@@ -14,16 +14,16 @@ inline constexpr std::string_view kTessaroNotes = "Tessaro補足.txt";
 
 // The sections of "Tessaro.ini" in the order the skeleton lists them.
 inline constexpr std::array<std::string_view, 14> kSections = {
-    "Tessaro",       "Dir Directory", "Private",       "Private JNB",  "Private eBANK",
-    "Option",        "Bet Option",    "Bet Money",     "Bet OddsSiki", "Bet OddsMin",
-    "Bet OddsMax",   "Odds Viewer",   "Printer",       "Preview Window",
+    "Tessaro",     "Dir Directory", "Private",   "Private JNB",    "Private eBANK",
+    "Option",      "Bet Option",    "Bet Money", "Bet OddsSiki",   "Bet OddsMin",
+    "Bet OddsMax", "Odds Viewer",   "Printer",   "Preview Window",
 };
 // The section of account 0, 1, 2.
 inline constexpr std::array<std::string_view, 3> kAccountSections = {"Private", "Private JNB",
-                                                                      "Private eBANK"};
+                                                                     "Private eBANK"};
 // The four credential keys of an account.
-inline constexpr std::string_view kInetId = "INET-ID", kPatId = "PAT-ID",
-                                  kPatNumber = "PAT-NUMBER", kJnbPatNumber = "JNB-PAT-NUMBER";
+inline constexpr std::string_view kInetId = "INET-ID", kPatId = "PAT-ID", kPatNumber = "PAT-NUMBER",
+                                  kJnbPatNumber = "JNB-PAT-NUMBER";
 // The keys of the race window's odds viewer layout slots 0..5.
 inline constexpr std::array<std::string_view, 6> kViewerKeys = {"Wak",    "Uma",     "Wide",
                                                                 "UmaTan", "UmaFuk3", "UmaTan3"};
@@ -90,8 +90,7 @@ std::string TessaroIniPath(std::string_view programFolder);
 // Fills `s` from the program folder's "Tessaro.ini" (window positions and
 // printer keys are read by their windows: Settings_LoadPrinter,
 // Settings_LoadPositions). A missing file is first created as the skeleton.
-LoadResult Settings_Load(Settings& s, std::string_view programFolder,
-                         std::string_view version);
+LoadResult Settings_Load(Settings& s, std::string_view programFolder, std::string_view version);
 void Settings_LoadPrinter(Settings& s, const std::string& iniPath);
 void Settings_LoadPositions(Settings& s, const std::string& iniPath);
 

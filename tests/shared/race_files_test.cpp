@@ -11,7 +11,9 @@ using namespace testfiles;
 namespace {
 
 // The CP932 bytes of a UTF-8 text.
-std::string sj(std::string_view utf8) { return cp932::fromUtf8(utf8); }
+std::string sj(std::string_view utf8) {
+    return cp932::fromUtf8(utf8);
+}
 
 std::string at(std::string_view line, long offset, long width) {
     return std::string(line.substr(static_cast<size_t>(offset), static_cast<size_t>(width)));
@@ -56,12 +58,27 @@ TEST(RaceCard, TenHorseLineLayout) {
         long offset, width;
         const char* utf8;
     } cases[] = {
-        {0, 6, "大井  "},       {6, 2, "11"},          {8, 2, "10"},       {10, 2, "ダ"},
-        {12, 4, "1400"},        {16, 4, "2008"},       {20, 4, "1225"},    {24, 5, "20:10"},
-        {29, 6, "サラ系"},      {35, 8, "別定    "},   {43, 3, "054"},     {46, 4, "G1  "},
-        {170, 1, " "},          {171, 1, "1"},         {172, 2, " 1"},     {174, 4, "ﾎｰｽ1"},
-        {204, 4, "57.0"},       {208, 6, "騎手1 "},    {236, 12, "column seven"},
-        {272, 4, "牡4 "},        {170 + 9 * 106 + 2, 2, "10"},
+        {0, 6, "大井  "},
+        {6, 2, "11"},
+        {8, 2, "10"},
+        {10, 2, "ダ"},
+        {12, 4, "1400"},
+        {16, 4, "2008"},
+        {20, 4, "1225"},
+        {24, 5, "20:10"},
+        {29, 6, "サラ系"},
+        {35, 8, "別定    "},
+        {43, 3, "054"},
+        {46, 4, "G1  "},
+        {170, 1, " "},
+        {171, 1, "1"},
+        {172, 2, " 1"},
+        {174, 4, "ﾎｰｽ1"},
+        {204, 4, "57.0"},
+        {208, 6, "騎手1 "},
+        {236, 12, "column seven"},
+        {272, 4, "牡4 "},
+        {170 + 9 * 106 + 2, 2, "10"},
         {170 + 2 * 106 + 38, 10, "▲見習騎手"},
     };
     for (const auto& c : cases)
@@ -169,8 +186,8 @@ TEST(Payouts, SlotLayoutsOfEveryBetType) {
         ASSERT_TRUE(s.Set(seiLine));
         pPay y;
         ASSERT_TRUE(y.Set(payLine));
-        for (const PayoutRecord* rec : {static_cast<const PayoutRecord*>(&s),
-                                        static_cast<const PayoutRecord*>(&y)}) {
+        for (const PayoutRecord* rec :
+             {static_cast<const PayoutRecord*>(&s), static_cast<const PayoutRecord*>(&y)}) {
             EXPECT_EQ(rec->Combo(c.betType, 1), c.combo) << c.betType;
             EXPECT_EQ(rec->Amount(c.betType, 1), c.slot.amount);
             EXPECT_EQ(rec->Combo(c.betType, 2), "");
@@ -280,9 +297,10 @@ TEST(PayoutList, TwelveLinesBlankRacesAndTruncatedFiles) {
     EXPECT_TRUE(all[0].File());
     EXPECT_FALSE(all[2].File());
     EXPECT_EQ(all[4].Combo(8, 1), " 3- 5-12");
-    EXPECT_EQ(skipped, (std::vector<std::string>{
-                           "大井20081225.pay: record 3 does not end in CR LF, not read",
-                           "大井20081225.pay: record 6 is cut short (600 of 1173 bytes), not read"}));
+    EXPECT_EQ(skipped,
+              (std::vector<std::string>{
+                  "大井20081225.pay: record 3 does not end in CR LF, not read",
+                  "大井20081225.pay: record 6 is cut short (600 of 1173 bytes), not read"}));
     EXPECT_TRUE(p.Pat_Pay(meeting, 5));
     EXPECT_FALSE(p.Pat_Pay(meeting, 6));
 }

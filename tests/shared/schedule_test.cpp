@@ -1,3 +1,5 @@
+#include "shared/schedule/schedule.h"
+
 #include <gtest/gtest.h>
 
 #include "shared/race/clock.h"
@@ -6,7 +8,6 @@
 #include "shared/records/record_file.h"
 #include "shared/schedule/grade.h"
 #include "shared/schedule/ovatinfo.h"
-#include "shared/schedule/schedule.h"
 #include "shared/schedule/venues.h"
 #include "tests/shared/test_files.h"
 
@@ -15,8 +16,8 @@ using namespace testfiles;
 
 namespace {
 
-InfoLine raceLine(std::string venue, int race, std::string post, std::string date = "2008年12月25日",
-                  std::string group = "1") {
+InfoLine raceLine(std::string venue, int race, std::string post,
+                  std::string date = "2008年12月25日", std::string group = "1") {
     InfoLine l;
     l.dayGroup = group;
     l.serial = "1";
@@ -68,12 +69,14 @@ TEST(Ovatinfo, LineLayout) {
         long offset, width;
         const char* utf8;
     } cases[] = {
-        {0, 4, "1 1 "},          {4, 14, "2008年12月25日"}, {18, 7, " 10:30 "},
-        {25, 13, "大井         "}, {38, 4, " 33 "},          {42, 5, "15 04"},
-        {47, 4, "  1R"},         {51, 7, " 14:50 "},        {58, 12, "Ｃ２ 一 二組"},
-        {118, 7, "/den?r="},     {178, 6, "晴／良"},        {198, 8, "/odds?r="},
-        {298, 8, "発売中  "},    {306, 7, "/sei?r="},       {366, 6, "7th   "},
-        {372, 9, "/meeting "},
+        {0, 4, "1 1 "},           {4, 14, "2008年12月25日"},
+        {18, 7, " 10:30 "},       {25, 13, "大井         "},
+        {38, 4, " 33 "},          {42, 5, "15 04"},
+        {47, 4, "  1R"},          {51, 7, " 14:50 "},
+        {58, 12, "Ｃ２ 一 二組"}, {118, 7, "/den?r="},
+        {178, 6, "晴／良"},       {198, 8, "/odds?r="},
+        {298, 8, "発売中  "},     {306, 7, "/sei?r="},
+        {366, 6, "7th   "},       {372, 9, "/meeting "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(line.substr(static_cast<size_t>(c.offset), static_cast<size_t>(c.width)),
@@ -91,7 +94,8 @@ TEST(Ovatinfo, LineLayout) {
 TEST(Schedule, MeetingsRacesAndDerivedValues) {
     TempDir dir;
     std::vector<InfoLine> lines;
-    for (int r = 1; r <= 3; ++r) lines.push_back(raceLine("大井", r, "1" + std::to_string(r + 4) + ":00"));
+    for (int r = 1; r <= 3; ++r)
+        lines.push_back(raceLine("大井", r, "1" + std::to_string(r + 4) + ":00"));
     lines[1].raceName = "東京大賞典 ＪＰＮ１";
     lines[2].raceName = "スプリント(S2)";
     InfoLine kawasaki = raceLine("川崎", 11, "20:50");
@@ -106,9 +110,9 @@ TEST(Schedule, MeetingsRacesAndDerivedValues) {
     EXPECT_TRUE(skipped.empty());
     ASSERT_EQ(s.Count(), 2);
     const Meeting& oi = s.At(1);
-    EXPECT_EQ((std::array{oi.dayGroup, oi.serial, oi.venue, oi.venueCode, oi.year, oi.month,
-                          oi.day, oi.timeStamp, oi.dateSlash, oi.date, oi.weather, oi.going,
-                          oi.round, oi.dayOfMeeting, oi.pageUrl}),
+    EXPECT_EQ((std::array{oi.dayGroup, oi.serial, oi.venue, oi.venueCode, oi.year, oi.month, oi.day,
+                          oi.timeStamp, oi.dateSlash, oi.date, oi.weather, oi.going, oi.round,
+                          oi.dayOfMeeting, oi.pageUrl}),
               (std::array<std::string, 15>{"1", "1", "大井", "33", "2008", "12", "25", "1030",
                                            "2008/12/25", "20081225", "晴", "良", "15", "04",
                                            "/meeting"}));
@@ -118,10 +122,11 @@ TEST(Schedule, MeetingsRacesAndDerivedValues) {
     ASSERT_NE(r2, nullptr);
     EXPECT_EQ((std::array{r2->number, r2->postTime, r2->saleStatus, r2->column7, r2->cardUrl,
                           r2->resultUrl, r2->oddsUrl, r2->grade, r2->headCount}),
-              (std::array<std::string, 9>{"2R", "16:00", "発売中", "7th   ", "/den?r=2",
-                                          "/sei?r=2", "/odds?r=2", "JPN1", ""}));
-    EXPECT_EQ(r2->name.size(), cp932::toUtf8(cp932::fromUtf8("東京大賞典 ＪＰＮ１") +
-                                             std::string(60 - 19, ' ')).size());
+              (std::array<std::string, 9>{"2R", "16:00", "発売中", "7th   ", "/den?r=2", "/sei?r=2",
+                                          "/odds?r=2", "JPN1", ""}));
+    EXPECT_EQ(
+        r2->name.size(),
+        cp932::toUtf8(cp932::fromUtf8("東京大賞典 ＪＰＮ１") + std::string(60 - 19, ' ')).size());
     EXPECT_EQ(s.Race(1, 1)->grade, "C2");
     EXPECT_EQ(s.Race(1, 3)->grade, "S2");
     EXPECT_TRUE(s.Race(1, 1)->Exists());
@@ -147,7 +152,8 @@ TEST(Schedule, MeetingsRacesAndDerivedValues) {
 TEST(Schedule, GroupingByVenueAndTheOtherDay) {
     TempDir dir;
     // The same venue on two days is one meeting; ungrouped venues give three.
-    Write(dir / "a.txt", fileOf({raceLine("大井", 1, "15:00"), raceLine("大井", 1, "19:58", "2008年12月26日", "2")}));
+    Write(dir / "a.txt", fileOf({raceLine("大井", 1, "15:00"),
+                                 raceLine("大井", 1, "19:58", "2008年12月26日", "2")}));
     Write(dir / "b.txt", fileOf({raceLine("大井", 1, "15:00"), raceLine("川崎", 1, "15:10"),
                                  raceLine("大井", 2, "15:30")}));
     std::vector<std::string> skipped;
@@ -170,9 +176,9 @@ TEST(Schedule, GroupingByVenueAndTheOtherDay) {
 
 TEST(Schedule, BadLinesAreSkippedAndReported) {
     TempDir dir;
-    std::vector<InfoLine> lines = {raceLine("大井", 1, "15:00"), raceLine("大井", 2, "15:30"),
+    std::vector<InfoLine> lines = {raceLine("大井", 1, "15:00"),  raceLine("大井", 2, "15:30"),
                                    raceLine("大井", 13, "16:00"), raceLine("大井", 0, ""),
-                                   raceLine("大井", 3, "16:30"), raceLine("大井", 4, "17:00"),
+                                   raceLine("大井", 3, "16:30"),  raceLine("大井", 4, "17:00"),
                                    raceLine("大井", 5, "17:30")};
     lines[5].date = "未定";
     std::string file = fileOf(lines);
@@ -342,8 +348,8 @@ TEST(VenueTable, DefaultFileAndBadRecords) {
     EXPECT_TRUE(loaded.Fetch("大井", 8));
     EXPECT_EQ(loaded.At(26).name, "中津");
     EXPECT_FALSE(loaded.Fetch("中津", 1));
-    EXPECT_EQ(skipped, (std::vector<std::string>{
-                           "Ovatbaba.txt line 2: venue index out of range, skipped",
-                           "Ovatbaba.txt line 228: bet type index not 1 to 9, skipped",
-                           "Ovatbaba.txt line 229: 13 bytes instead of 32, skipped"}));
+    EXPECT_EQ(skipped,
+              (std::vector<std::string>{"Ovatbaba.txt line 2: venue index out of range, skipped",
+                                        "Ovatbaba.txt line 228: bet type index not 1 to 9, skipped",
+                                        "Ovatbaba.txt line 229: 13 bytes instead of 32, skipped"}));
 }

@@ -1,3 +1,5 @@
+#include "shared/settings/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include "shared/settings/home.h"
 #include "shared/settings/ini.h"
 #include "shared/settings/quorin_settings.h"
-#include "shared/settings/settings.h"
 #include "tests/shared/test_files.h"
 
 using namespace testfiles;
@@ -27,12 +28,12 @@ TEST(Ini, ReadingFollowsTheFileRules) {
     Write(ini, cp932::fromUtf8("; comment = not a key\r\n"
                                "[Option]\r\n"
                                "NetSpeed = 2 \r\n"
-                               "netspeed=9\r\n"      // a second line of the key: the first wins
+                               "netspeed=9\r\n"  // a second line of the key: the first wins
                                "\r\n"
                                "BankText0=みずほ銀行\r\n"
                                "ア=katakana a\r\n"
                                "[option]\r\n"
-                               "Late=7\r\n"          // a repeated section is still that section
+                               "Late=7\r\n"  // a repeated section is still that section
                                "[Bet Option]\r\n"
                                "BetFile=1\r\n"));
     struct Case {
@@ -40,11 +41,15 @@ TEST(Ini, ReadingFollowsTheFileRules) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"Option", "NetSpeed", "2"},      {"OPTION", "NETSPEED", "2"},
-        {"Option", "BankText0", "みずほ銀行"}, {"Option", "ア", "katakana a"},
+        {"Option", "NetSpeed", "2"},
+        {"OPTION", "NETSPEED", "2"},
+        {"Option", "BankText0", "みずほ銀行"},
+        {"Option", "ア", "katakana a"},
         {"Option", "ヂ", ""},  // 0x83 0x61 is not 0x83 0x41 whatever the case of 'a'
-        {"Option", "Late", "7"},          {"Bet Option", "BetFile", "1"},
-        {"Bet Option", "NetSpeed", ""},   {"Missing", "NetSpeed", ""},
+        {"Option", "Late", "7"},
+        {"Bet Option", "BetFile", "1"},
+        {"Bet Option", "NetSpeed", ""},
+        {"Missing", "NetSpeed", ""},
         {"Option", "comment", ""},
     };
     const API::IniDocument doc = API::IniDocument::Load(ini);
@@ -63,16 +68,19 @@ TEST(Ini, BadLinesAreSkippedAndReported) {
     const std::string longKey(255, 'K');
     // 253 ASCII bytes then a double-byte character: cut before it.
     const std::string longValue = std::string(253, 'v') + "表" + "tail";
-    Write(ini, "Orphan=1\r\n"
-               "[Option]\r\n"
-               "no equals sign\r\n" +
-                   longKey + "=1\r\n" +
-                   "=nokey\r\n"
-                   "BankText1=" + cp932::fromUtf8(longValue) + "\r\n"
-                   "Broken=\x81\x20x\r\n"
-                   "SendMsg=1\r\n"
-                   "[Unclosed\r\n"
-                   "Key=2\r\n");
+    Write(ini,
+          "Orphan=1\r\n"
+          "[Option]\r\n"
+          "no equals sign\r\n" +
+              longKey + "=1\r\n" +
+              "=nokey\r\n"
+              "BankText1=" +
+              cp932::fromUtf8(longValue) +
+              "\r\n"
+              "Broken=\x81\x20x\r\n"
+              "SendMsg=1\r\n"
+              "[Unclosed\r\n"
+              "Key=2\r\n");
     const API::IniDocument doc = API::IniDocument::Load(ini);
     EXPECT_EQ(doc.Read("Option", "SendMsg"), "1");
     EXPECT_EQ(doc.Read("Option", "BankText1"), std::string(253, 'v'));
@@ -98,21 +106,23 @@ TEST(Ini, WritesKeepEverythingElseAndArePrivateAndAtomic) {
     EXPECT_EQ(Mode(ini), 0600u);
     ASSERT_TRUE(API::Ini_Write(ini, "Option", "NetSpeed", "1"));
     Write(ini, Read(ini) + "; keep me\r\nodd line\r\n\r\n[Printer]\r\nPrnZoom=3\r\n");
-    ASSERT_TRUE(API::Ini_Write(ini, "option", "netspeed", "2"));       // replaced in place
-    ASSERT_TRUE(API::Ini_Write(ini, "Tessaro", "Extra", "x"));  // added to its section
+    ASSERT_TRUE(API::Ini_Write(ini, "option", "netspeed", "2"));            // replaced in place
+    ASSERT_TRUE(API::Ini_Write(ini, "Tessaro", "Extra", "x"));              // added to its section
     ASSERT_TRUE(API::Ini_Write(ini, "Option", "BankText0", "  みずほ  "));  // at its end
-    ASSERT_TRUE(API::Ini_Write(ini, "Preview Window", "MainTop", "120"));  // new section
-    EXPECT_EQ(Read(ini), "[Tessaro]\r\nVersion=1.0.0\r\nExtra=x\r\n"
-                         "[Option]\r\nnetspeed=2\r\n; keep me\r\nodd line\r\nBankText0=" +
-                             cp932::fromUtf8("みずほ") + "\r\n\r\n"
-                             "[Printer]\r\nPrnZoom=3\r\n"
-                             "[Preview Window]\r\nMainTop=120\r\n");
+    ASSERT_TRUE(API::Ini_Write(ini, "Preview Window", "MainTop", "120"));   // new section
+    EXPECT_EQ(Read(ini),
+              "[Tessaro]\r\nVersion=1.0.0\r\nExtra=x\r\n"
+              "[Option]\r\nnetspeed=2\r\n; keep me\r\nodd line\r\nBankText0=" +
+                  cp932::fromUtf8("みずほ") +
+                  "\r\n\r\n"
+                  "[Printer]\r\nPrnZoom=3\r\n"
+                  "[Preview Window]\r\nMainTop=120\r\n");
     EXPECT_EQ(API::Ini_Read(ini, "Option", "BankText0"), "みずほ");
 
     // What would break the file is refused and leaves it as it was.
     const std::string before = Read(ini);
-    for (auto [section, key, value] : {std::tuple<std::string, std::string, std::string>
-                                       {"Option", "NetSpeed", std::string(255, 'x')},
+    for (auto [section, key, value] : {std::tuple<std::string, std::string, std::string>{
+                                           "Option", "NetSpeed", std::string(255, 'x')},
                                        {"Option", "NetSpeed", "1\r\n[Private]\r\nINET-ID=x"},
                                        {"Option", "Net=Speed", "1"},
                                        {"Option", "", "1"},
@@ -157,8 +167,8 @@ TEST(Credentials, ScramblingKeepsOnlyDigitsAndLatinLetters) {
     } cases[] = {
         {"Abc123", "Abc123"},
         {"  user01  ", "user01"},
-        {"ＡＢｃ１２", "ABc12"},            // full-width comes back half-width
-        {"ab-c d_9.", "abcd9"},             // anything else is lost
+        {"ＡＢｃ１２", "ABc12"},  // full-width comes back half-width
+        {"ab-c d_9.", "abcd9"},   // anything else is lost
         {"ﾀﾛｳ太郎", ""},
         {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
          "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"},
@@ -243,24 +253,25 @@ TEST(Settings, ClampsAndDefaults) {
 TEST(Settings, EveryKeyLandsInItsField) {
     TempDir dir;
     Write(dir / "Tessaro.ini",
-          cp932::fromUtf8("[Tessaro]\r\nVersion=1\r\n"
-                          "[Dir Directory]\r\nOdzDir=D:\\オッズ\\Odz\r\nLzhDir=\\\r\nBetDir=/srv/bet\r\n"
-                          "LogDir=  \r\n"
-                          "[Option]\r\nSendMsg=1\r\nOldData=1\r\nStart=1\r\nStartTime=6\r\n"
-                          "OdzFolder=1\r\nNetSpeed=2\r\nPatNumber=2\r\nNetBankCheck=1\r\n"
-                          "NetBank2=1\r\nBankName1=10\r\nBankText1=ジャパンネット銀行\r\n"
-                          "[Bet Option]\r\nBetFile=1\r\nBetStart=1\r\nBetOdds=1\r\nUraTan2=1\r\n"
-                          "UraTan3=1\r\nBetTime=30\r\nBetTohyo1=4\r\nBetList3=2.6\r\n"
-                          "[Bet Money]\r\nMoney=200\r\nMoneySum=5000\r\nMoneyPay=2\r\nMoneyStop=1\r\n"
-                          "MinCheck=1\r\nMaxCheck=1\r\nMoneyMin=3000\r\nMoneyMax=8000.5\r\n"
-                          "NewOdds=1\r\nBabaStop=1\r\nOdzGetCheck=1\r\nOdzGetHour=6\r\n"
-                          "OdzGetMinute=7\r\nOdzGetTime=1530\r\n"
-                          "[Bet OddsSiki]\r\nOddsSiki9=1\r\n"
-                          "[Odds Viewer]\r\nWak=1\r\nUma=2\r\nWide=3\r\nUmaTan=4\r\nUmaFuk3=5\r\n"
-                          "UmaTan3=6\r\n"
-                          "[Printer]\r\nPrnZoom=2\r\nPrnColor=1\r\nPrnPaperSize=4\r\n"
-                          "PrnOrientation=1\r\nPrnCurrentX=1.5\r\nPrnCurrentY=2\r\n"
-                          "[Preview Window]\r\nMainTop=-30\r\nMainLeft=1200\r\nPayLeft=15.5\r\n"));
+          cp932::fromUtf8(
+              "[Tessaro]\r\nVersion=1\r\n"
+              "[Dir Directory]\r\nOdzDir=D:\\オッズ\\Odz\r\nLzhDir=\\\r\nBetDir=/srv/bet\r\n"
+              "LogDir=  \r\n"
+              "[Option]\r\nSendMsg=1\r\nOldData=1\r\nStart=1\r\nStartTime=6\r\n"
+              "OdzFolder=1\r\nNetSpeed=2\r\nPatNumber=2\r\nNetBankCheck=1\r\n"
+              "NetBank2=1\r\nBankName1=10\r\nBankText1=ジャパンネット銀行\r\n"
+              "[Bet Option]\r\nBetFile=1\r\nBetStart=1\r\nBetOdds=1\r\nUraTan2=1\r\n"
+              "UraTan3=1\r\nBetTime=30\r\nBetTohyo1=4\r\nBetList3=2.6\r\n"
+              "[Bet Money]\r\nMoney=200\r\nMoneySum=5000\r\nMoneyPay=2\r\nMoneyStop=1\r\n"
+              "MinCheck=1\r\nMaxCheck=1\r\nMoneyMin=3000\r\nMoneyMax=8000.5\r\n"
+              "NewOdds=1\r\nBabaStop=1\r\nOdzGetCheck=1\r\nOdzGetHour=6\r\n"
+              "OdzGetMinute=7\r\nOdzGetTime=1530\r\n"
+              "[Bet OddsSiki]\r\nOddsSiki9=1\r\n"
+              "[Odds Viewer]\r\nWak=1\r\nUma=2\r\nWide=3\r\nUmaTan=4\r\nUmaFuk3=5\r\n"
+              "UmaTan3=6\r\n"
+              "[Printer]\r\nPrnZoom=2\r\nPrnColor=1\r\nPrnPaperSize=4\r\n"
+              "PrnOrientation=1\r\nPrnCurrentX=1.5\r\nPrnCurrentY=2\r\n"
+              "[Preview Window]\r\nMainTop=-30\r\nMainLeft=1200\r\nPayLeft=15.5\r\n"));
     設定::Settings s;
     const auto r = 設定::Settings_Load(s, dir.path(), "1");
     EXPECT_TRUE(r.skipped.empty());
@@ -305,7 +316,8 @@ TEST(Settings, AccountsStoredByTessaroReadBackInQuorin) {
     const std::string ini = 設定::TessaroIniPath(dir.path());
     ASSERT_TRUE(設定::Settings_WriteSkeleton(ini, "1"));
     Write(ini, Read(ini) + "[Private]\r\nINET-ID_1=old\r\nPAT-NUMBER_1=old\r\n");
-    ASSERT_TRUE(設定::Settings_StoreAccount(ini, 0, {"UserＡ01", "1234-5678", "９８７６", "Pass word!"}));
+    ASSERT_TRUE(
+        設定::Settings_StoreAccount(ini, 0, {"UserＡ01", "1234-5678", "９８７６", "Pass word!"}));
     ASSERT_TRUE(設定::Settings_StoreAccount(ini, 2, {"third", "3", "33", "333"}));
     EXPECT_FALSE(設定::Settings_StoreAccount(ini, 3, {"x", "x", "x", "x"}));
     ASSERT_TRUE(API::Ini_Write(ini, "Dir Directory", "OdzDir", "\\"));
@@ -343,8 +355,12 @@ TEST(Settings, QuorinFolderRule) {
     struct Case {
         const char* stored;
         const char* folder;
-    } cases[] = {{"", ""}, {"\\", ""}, {"  /  ", ""}, {"D:\\Odz", "D:/Odz/"},
-                 {"D:\\Odz\\", "D:/Odz/"}, {"/srv/odz", "/srv/odz/"}};
+    } cases[] = {{"", ""},
+                 {"\\", ""},
+                 {"  /  ", ""},
+                 {"D:\\Odz", "D:/Odz/"},
+                 {"D:\\Odz\\", "D:/Odz/"},
+                 {"/srv/odz", "/srv/odz/"}};
     for (const auto& c : cases) EXPECT_EQ(設定::QuorinFolder(c.stored), c.folder) << c.stored;
 }
 

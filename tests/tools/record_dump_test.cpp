@@ -81,8 +81,9 @@ TEST(DumpRecords, PayoutListByRaceAndTrifectaList) {
     ASSERT_TRUE(records::WritePay(dir / "大井20081225", lines));
     Outcome r = dump({dir / "大井20081225.pay", "--race", "7"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(has(r.out, "\"race\":{\"record\":7,\"Baba\":\"大井\",\"Year\":\"2008\",\"Month\":"
-                           "\"12\",\"Day\":\"25\",\"Race\":\"7\",\"Tan\":[\"7\"],\"TanPay\":[\"700\"]"))
+    EXPECT_TRUE(has(r.out,
+                    "\"race\":{\"record\":7,\"Baba\":\"大井\",\"Year\":\"2008\",\"Month\":"
+                    "\"12\",\"Day\":\"25\",\"Race\":\"7\",\"Tan\":[\"7\"],\"TanPay\":[\"700\"]"))
         << r.out;
     r = dump({dir / "大井20081225.pay"});
     ASSERT_EQ(r.code, 0);
@@ -103,14 +104,17 @@ TEST(DumpRecords, PayoutListByRaceAndTrifectaList) {
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(has(r.err, "no whole record for race 3"));
 
-    std::vector<records::Triple> labels = {{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}};
-    ASSERT_TRUE(records::RenewDen3(dir / "大井20081225", 4,
-                                   records::Den3Line("大井", 4, "最終オッズ", {"A", "B", "C"}, labels)));
+    std::vector<records::Triple> labels = {{1, 2, 3}, {1, 3, 2}, {2, 1, 3},
+                                           {2, 3, 1}, {3, 1, 2}, {3, 2, 1}};
+    ASSERT_TRUE(
+        records::RenewDen3(dir / "大井20081225", 4,
+                           records::Den3Line("大井", 4, "最終オッズ", {"A", "B", "C"}, labels)));
     r = dump({dir / "大井20081225.den3", "--race", "4"});
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* part : {"\"Race\":\"04\"", "\"OddsTime\":\"最終オッズ\"", "\"Tosu\":\"3\"",
-                             "{\"UmaNo\":\"3\",\"Bamei\":\"C\"}",
-                             "\"labels\":[\"1- 2- 3\",\"1- 3- 2\",\"2- 1- 3\",\"2- 3- 1\",\"3- 1- 2\",\"3- 2- 1\"]"})
+    for (const char* part :
+         {"\"Race\":\"04\"", "\"OddsTime\":\"最終オッズ\"", "\"Tosu\":\"3\"",
+          "{\"UmaNo\":\"3\",\"Bamei\":\"C\"}",
+          "\"labels\":[\"1- 2- 3\",\"1- 3- 2\",\"2- 1- 3\",\"2- 3- 1\",\"3- 1- 2\",\"3- 2- 1\"]"})
         EXPECT_TRUE(has(r.out, part)) << part << "\n" << r.out;
     r = dump({dir / "大井20081225.den3"});
     EXPECT_EQ(r.code, 2);
@@ -146,8 +150,9 @@ TEST(DumpRecords, ScheduleAndVenueTable) {
     Write(dir / "Ovatbaba.txt", table);
     r = dump({dir / "Ovatbaba.txt"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(has(r.out, "{\"index\":12,\"code\":\"33\",\"name\":\"大井\",\"fetch\":[true,true,"
-                           "true,true,true,true,true,true,true]}"))
+    EXPECT_TRUE(has(r.out,
+                    "{\"index\":12,\"code\":\"33\",\"name\":\"大井\",\"fetch\":[true,true,"
+                    "true,true,true,true,true,true,true]}"))
         << r.out;
     r = dump({dir / "missing/Ovatbaba.txt"});
     EXPECT_EQ(r.code, 2);

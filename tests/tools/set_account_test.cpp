@@ -32,8 +32,9 @@ TEST(SetAccount, StoresScrambledAsTheSettingsDialogDoes) {
     Outcome r = setAccount({"1", "--home", home}, "Taro01\r\n12345678\r\n1234\r\nbank-pass\r\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "account 1 stored in " + home + "/Tessaro.ini\n");
-    EXPECT_EQ(r.err, "note: ネットバンク認証パスワード: only digits and Latin letters are stored; "
-                     "the other characters were dropped\n");
+    EXPECT_EQ(r.err,
+              "note: ネットバンク認証パスワード: only digits and Latin letters are stored; "
+              "the other characters were dropped\n");
     const std::string ini = home + "/Tessaro.ini";
     EXPECT_EQ(Mode(ini), 0600u);
     const std::string bytes = Read(ini);
@@ -73,7 +74,9 @@ TEST(SetAccount, RefusesWhatItCannotStoreSafely) {
     } cases[] = {
         {{"0", "--home", dir.path()}, "a\nb\nc\nd\n", "give the account number 1, 2 or 3"},
         {{"4", "--home", dir.path()}, "a\nb\nc\nd\n", "give the account number 1, 2 or 3"},
-        {{"1", "secret", "--home", dir.path()}, "a\nb\nc\nd\n", "values are read from standard input"},
+        {{"1", "secret", "--home", dir.path()},
+         "a\nb\nc\nd\n",
+         "values are read from standard input"},
         {{"1"}, "a\nb\nc\nd\n", "no program folder: give --home DIR or set OVAT_HOME"},
         {{"1", "--home", dir.path()}, "a\nb\nc\n", "expected 4 lines on standard input"},
         {{"1", "--home", dir / "file/sub"}, "a\nb\nc\nd\n", "cannot be made one"},

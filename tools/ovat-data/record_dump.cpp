@@ -27,7 +27,9 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string stemOf(const std::string& path) { return path.substr(0, path.size() - extensionOf(path).size()); }
+std::string stemOf(const std::string& path) {
+    return path.substr(0, path.size() - extensionOf(path).size());
+}
 
 void head(Json& j, const std::string& path, std::string_view kind) {
     j.beginObject().key("file").value(path).key("kind").value(kind);
@@ -186,8 +188,10 @@ int dumpDen3(const std::string& path, const Args& args, std::ostream& out, std::
     j.key("names").beginArray();
     for (int i = 1; i <= std::min<int>(r.Tosu(), den3::kNames); ++i)
         j.beginObject()
-            .key("UmaNo").value(r.Name(i, den3::UmaNo))
-            .key("Bamei").value(r.Name(i, den3::Bamei))
+            .key("UmaNo")
+            .value(r.Name(i, den3::UmaNo))
+            .key("Bamei")
+            .value(r.Name(i, den3::Bamei))
             .endObject();
     j.endArray();
     std::vector<std::string> labels;

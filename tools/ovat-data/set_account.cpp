@@ -23,7 +23,7 @@ constexpr std::array<const char*, 4> kLabels = {"利用者ID", "加入者番号"
 
 // Terminal echo off while secrets are typed; restored on leaving.
 class NoEcho {
-public:
+  public:
     explicit NoEcho(bool on) {
         if (!on || ::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
         termios quiet = saved_;
@@ -36,7 +36,7 @@ public:
     NoEcho(const NoEcho&) = delete;
     NoEcho& operator=(const NoEcho&) = delete;
 
-private:
+  private:
     termios saved_{};
     bool active_ = false;
 };
