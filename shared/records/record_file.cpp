@@ -67,6 +67,13 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The process's file creation mask (read without changing it for good).
+mode_t currentUmask() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 }  // namespace
 
 RecordFile::RecordFile(const std::string& path, long lineLength) : lineLength_(lineLength) {
@@ -149,17 +156,23 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
+bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFileMode) {
     std::random_device rd;
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%08x.tmp", rd());
     const std::string tmp = path + suffix;
-    Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    // The file beside is created private and only then given its final
+    // permissions, so a private file is never readable by others.
+    Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!fd.ok()) return false;
-    // Keep the permissions of the file being replaced (settings files are
-    // private to their owner).
     struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd.get(), st.st_mode & 07777);
+    const mode_t mode = ::stat(path.c_str(), &st) == 0
+                            ? st.st_mode & 07777
+                            : static_cast<mode_t>(newFileMode & 0777) & ~currentUmask();
+    if (::fchmod(fd.get(), mode) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
     bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -64,7 +64,9 @@ std::vector<std::string_view> SplitLines(std::string_view bytes);
 // Replaces the file's content as one step: the bytes go to a file beside it,
 // which is flushed and renamed over the old one, so a crash leaves either the
 // old or the new content. False (old content untouched) on any failure.
-bool ReplaceFile(const std::string& path, std::string_view bytes);
+// A new file gets `newFileMode` (settings and account files pass 0600); a
+// replaced file keeps its permissions.
+bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFileMode = 0644);
 
 // Appends the bytes with one write at the end of the file (created when
 // missing). False on failure; the file then holds at most a part of them.

@@ -11,7 +11,9 @@ std::function<void()>& pump() {
 }
 }  // namespace
 
-void SetEventPump(std::function<void()> p) { pump() = std::move(p); }
+void SetEventPump(std::function<void()> p) {
+    pump() = std::move(p);
+}
 
 void WaitMs(long milliseconds) {
     if (pump()) pump()();

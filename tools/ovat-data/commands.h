@@ -1,6 +1,7 @@
 #pragma once
 // The subcommands of ovat-data. Each writes its result to `out` and returns
 // the exit code; problems go to `err` as one clear line (exit code 2).
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,17 @@ int Dump(const Args& args, std::ostream& out, std::ostream& err);
 int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err);
 // demo DIR: writes a small sample race into DIR/<year>/ and lists the files.
 int Demo(const Args& args, std::ostream& out, std::ostream& err);
+
+// Race cards, results, payouts and trifecta lists (.den .sei .pay .den3,
+// the last two per race with --race N) and the schedule and venue files
+// (Ovatinfo.txt, Ovatbaba.txt).
+bool IsRecordFile(const std::string& path);
+int DumpRecord(const std::string& path, const Args& args, std::ostream& out, std::ostream& err);
+
+// set-account N [--home DIR]: the four values of account N (1..3) from
+// `in`, one a line, stored scrambled in the program folder's "Tessaro.ini".
+int SetAccount(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int SetAccountCommand(const Args& args, std::ostream& out, std::ostream& err);
 
 // The value after `flag` in args (and whether the flag was there).
 bool Option(const Args& args, const std::string& flag, std::string& value);

@@ -56,6 +56,7 @@ int Dump(const Args& args, std::ostream& out, std::ostream& err) {
     std::erase(at, ':');
     const std::string ext = extensionOf(path);
     if (isOddsExt(ext)) return DumpOdds(path, at, out, err);
+    if (IsRecordFile(path)) return DumpRecord(path, args, out, err);
     err << "ovat-data dump: " << path << ": not a known kind of data file (extension \"" << ext
         << "\")\n";
     return 2;

@@ -9,7 +9,13 @@ namespace {
 
 int usage(std::ostream& out, int code) {
     out << "usage: ovat-data dump FILE [--at HHMM]   the chosen snapshot of a data file as JSON\n"
-           "       ovat-data demo DIR                a sample race written into DIR/<year>/\n";
+           "       ovat-data demo DIR                a sample race written into DIR/<year>/\n"
+           "       ovat-data dump FILE [--race N]   race cards, results, payouts (.den .sei .pay\n"
+           "                                        .den3), Ovatinfo.txt and Ovatbaba.txt as JSON\n"
+           "       ovat-data set-account N [--home DIR]\n"
+           "                                        store account N (1-3) in Tessaro.ini: user ID,\n"
+           "                                        subscriber number, PIN and net-bank password,\n"
+           "                                        one a line, from standard input\n";
     return code;
 }
 
@@ -20,6 +26,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, Command> commands = {
         {"dump", ovatdata::Dump},
         {"demo", ovatdata::Demo},
+        {"set-account", ovatdata::SetAccountCommand},
     };
     if (argc < 2) return usage(std::cerr, 2);
     const std::string name = argv[1];

@@ -1,0 +1,39 @@
+#pragma once
+// Quorin's settings: what it takes from Tessaro's "Tessaro.ini" (it never
+// writes that file) and its own "Quorin.ini", written whole on exit.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace 設定 {
+
+inline constexpr std::string_view kQuorinIni = "Quorin.ini";
+
+struct QuorinSettings {
+    // From "Tessaro.ini": folders end in "/", or are empty when not set.
+    std::string OdzDir, LzhDir;
+    // Account (1), unscrambled, as stored (not lower-cased).
+    std::string InetId, PatId, PatNumber;
+    int NetSpeed = 0;
+    // From "Quorin.ini".
+    int OdzTime = 0, OdzStart = 0, OdzSave = 0, WebBrowser = 0, WindowState = 0;
+    // The race file kinds to acquire, in RaceFileKind order (Tan .. Pay).
+    std::array<int, 10> Kinds{};
+    int frmMainTop = 0, frmMainLeft = 0;
+};
+
+// Reads Quorin's keys of "Tessaro.ini", then "Quorin.ini", both of the
+// program folder. Returns what was passed over, one message each.
+std::vector<std::string> Settings_Load(QuorinSettings& s, std::string_view programFolder);
+
+// Writes "Quorin.ini" whole, in its fixed order of lines. False on failure
+// (the old file then stays as it was).
+bool Settings_Save(const QuorinSettings& s, std::string_view programFolder,
+                   std::string_view version);
+
+// Quorin's folder rule: no default; a value of only "\" is empty; any other
+// value gets its trailing separator.
+std::string QuorinFolder(std::string_view stored);
+
+}  // namespace 設定
