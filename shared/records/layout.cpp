@@ -19,8 +19,9 @@ std::string HorseNumber2(long n) {
 }
 
 std::optional<std::string> ReadLastRecord(const std::string& path, long lineLength) {
-    const long count = RecordCount(path, lineLength);
-    return count > 0 ? ReadRecord(path, lineLength, count) : std::nullopt;
+    const RecordFile f(path, lineLength);
+    auto rec = f.ReadAtOrBefore(f.Count());
+    return rec ? std::optional<std::string>(std::move(rec->bytes)) : std::nullopt;
 }
 
 bool ReplaceLines(const std::string& path, const std::vector<std::string_view>& lines,

@@ -34,8 +34,8 @@ inline std::string TextField(std::string_view record, long base, const FieldAt& 
     return FieldText(record, base + f.offset, f.width);
 }
 
-// The last whole record of a file (the newest one written); nothing when
-// the file is missing or holds no whole record.
+// The newest readable record of a file (damaged ones at the end passed
+// over); nothing when the file is missing or holds no whole record.
 std::optional<std::string> ReadLastRecord(const std::string& path, long lineLength);
 
 // Replaces the file with the lines, each ended by CR LF, in one step.

@@ -51,14 +51,11 @@ bool appendsInPlace(const std::string& path, const OddsLayout& l, std::string_vi
 // The readable record at or before record n, walking back over damaged ones.
 Snapshot readAtOrBefore(const OddsLayout& l, const records::RecordFile& f, long n) {
     Snapshot s;
-    for (n = std::min(n, f.Count()); n >= 1; --n) {
-        auto line = f.Read(n);
-        if (!line) continue;
-        s.Record = OddsRecord::FromLine(l.kind, std::move(*line));
+    if (auto rec = f.ReadAtOrBefore(n)) {
+        s.Record = OddsRecord::FromLine(l.kind, std::move(rec->bytes));
         s.File = true;
-        s.Number = n;
+        s.Number = rec->number;
         s.Count = f.Count();
-        break;
     }
     return s;
 }

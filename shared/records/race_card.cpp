@@ -6,6 +6,7 @@
 #include "shared/race/cp932.h"
 #include "shared/race/text.h"
 #include "shared/race/width.h"
+#include "shared/records/odds_format.h"
 
 namespace records {
 namespace {
@@ -50,20 +51,13 @@ std::string DenLine(const DenCard& c) {
 std::string Den3Line(std::string_view venue, int race, std::string_view oddsTime,
                      const std::vector<std::string>& names, const std::vector<Triple>& labels) {
     using namespace den3;
-    std::string line(static_cast<size_t>(kLineLength), ' ');
-    char raceText[8];
-    std::snprintf(raceText, sizeof raceText, "%02d", race);
-    PutField(line, 0, Baba, venue);
-    PutField(line, 0, Race, raceText);
-    line.replace(8, 2, "R ");
-    PutField(line, 0, OddsTime, oddsTime);
+    // Header and name entries are those of a trifecta odds line; the
+    // entries carry the labels instead of odds.
     const long n = std::min<long>(static_cast<long>(names.size()), kNames);
-    PutField(line, 0, Tosu, n ? std::to_string(n) : std::string(), true);
-    for (long i = 1; i <= n; ++i) {
-        const long base = kNamesAt + (i - 1) * kNameLength;
-        PutField(line, base, UmaNo, std::to_string(i), true);
-        PutField(line, base, Bamei, names[static_cast<size_t>(i - 1)]);
-    }
+    odds::OddsLine head(odds::OddsKind::Tan3, static_cast<int>(n));
+    head.SetHeader(venue, race, oddsTime);
+    for (long i = 1; i <= n; ++i) head.SetName(static_cast<int>(i), names[static_cast<size_t>(i - 1)]);
+    std::string line = head.Bytes();
     for (size_t p = 0; p < labels.size() && p < static_cast<size_t>(kLabels); ++p) {
         const Triple& t = labels[p];
         const std::string label =

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -99,6 +100,12 @@ std::optional<std::string> RecordFile::Read(long n) const {
         return std::nullopt;
     rec.resize(static_cast<size_t>(lineLength_));
     return rec;
+}
+
+std::optional<RecordFile::Numbered> RecordFile::ReadAtOrBefore(long n) const {
+    for (n = std::min(n, count_); n >= 1; --n)
+        if (auto line = Read(n)) return Numbered{n, std::move(*line)};
+    return std::nullopt;
 }
 
 std::vector<std::string> RecordFile::FieldOfAll(long offset, long width) const {

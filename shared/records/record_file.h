@@ -31,6 +31,13 @@ public:
     long long Size() const { return size_; }
     // See the free functions below.
     std::optional<std::string> Read(long n) const;
+    // The last readable record at or before record n, walking back over
+    // damaged ones (no CR LF at their end): its number and bytes.
+    struct Numbered {
+        long number = 0;
+        std::string bytes;
+    };
+    std::optional<Numbered> ReadAtOrBefore(long n) const;
     std::vector<std::string> FieldOfAll(long offset, long width) const;
 
 private:
