@@ -23,14 +23,27 @@ QScreen* screenOf(const QWidget* w) {
     return s ? s : QGuiApplication::primaryScreen();
 }
 
+std::vector<QPointer<QWidget>>& userWindows() {
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
 // Handed-over windows go with the program, before the shared profile.
 void closeWithProgram(QWidget* window) {
-    QPointer<QWidget> guard(window);
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window,
-                     [guard] { delete guard.data(); });
+    auto& all = userWindows();
+    if (all.empty())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         QCoreApplication::instance(), [] { CloseUserWindows(); });
+    all.emplace_back(window);
 }
 
 }  // namespace
+
+void CloseUserWindows() {
+    auto windows = std::move(userWindows());
+    userWindows().clear();
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+}
 
 // ----- FrmIE -----
 

@@ -80,4 +80,8 @@ private:
 // outside window that belongs to the user.
 QWebEnginePage* OpenUserWindow();
 
+// Closes the windows handed to the user. Runs by itself when the
+// application's event loop ends; a program that never ran one calls it.
+void CloseUserWindows();
+
 }  // namespace web

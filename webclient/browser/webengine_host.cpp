@@ -33,6 +33,11 @@ QWebEngineProfile* SharedProfile() {
         profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         profile->setHttpAcceptLanguage("ja,en");
         SetEventPump([] { QCoreApplication::processEvents(); });
+        SetEventWait([](long ms) {
+            QEventLoop loop;
+            QTimer::singleShot(static_cast<int>(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+            loop.exec();
+        });
     }
     return profile;
 }
@@ -192,6 +197,11 @@ void WebEngineHost::setStatus(const QString& text) {
 }
 
 void WebEngineHost::onLoading(const QWebEngineLoadingInfo& info) {
+    // The engine does not always report the start of a load that replaces
+    // one still running; the end of the load asked for still counts.
+    if (navigationPending_ && info.status() != QWebEngineLoadingInfo::LoadStartedStatus &&
+        info.url() == requested_)
+        navigationPending_ = false;
     switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             navigationPending_ = false;
@@ -213,6 +223,7 @@ void WebEngineHost::onLoading(const QWebEngineLoadingInfo& info) {
             if (!showingError_ && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
                 showingError_ = true;
                 navigationPending_ = true;
+                requested_ = info.url();
                 page_->setHtml(cannotDisplayPage(info.url(), info.errorString()), info.url());
                 setStatus(QStringLiteral("ページを表示できません"));
                 return;
@@ -237,6 +248,7 @@ bool WebEngineHost::Navigate(const std::string& address, const std::string& post
     state_ = ReadyState::kLoading;
     navigationPending_ = true;
     showingError_ = false;
+    requested_ = url;
     page_->load(request);
     return true;
 }

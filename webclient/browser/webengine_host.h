@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <functional>
 #include <optional>
@@ -81,6 +82,7 @@ private:
     ReadyState state_ = ReadyState::kUninitialized;
     bool navigationPending_ = false;  // asked for, not started yet
     bool showingError_ = false;
+    QUrl requested_;
     QString status_;
 };
 
