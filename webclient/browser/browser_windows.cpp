@@ -91,8 +91,6 @@ void FrmIE::place(TwipSize size) {
     resize(static_cast<int>(size.width * pxPerTwipX()), static_cast<int>(size.height * pxPerTwipY()));
 }
 
-QString FrmIE::panelText(int panel) const { return panel == 1 ? panel1_->text() : panel2_->text(); }
-
 void FrmIE::Show() {
     if (isMinimized())
         showNormal();

@@ -25,7 +25,8 @@ public:
     ~FrmIE() override;
 
     WebEngineHost& host() { return *host_; }
-    QString panelText(int panel) const;  // 1 or 2
+    QLabel* panel(int number) const { return number == 1 ? panel1_ : panel2_; }
+    QWebEngineView* view() const { return view_; }
 
     BrowserHost& Host() override { return *host_; }
     void Show() override;

@@ -57,6 +57,14 @@ Display displayOf(const Node& n) {
     return Display::kInline;
 }
 
+// Line breaks required around an element (they merge with their
+// neighbours').
+int requiredBreaks(Display d) {
+    if (d == Display::kParagraph) return 2;
+    if (d == Display::kBlock) return 1;
+    return 0;
+}
+
 bool preservesBlanks(const Node& n) {
     return n.name == "pre" || n.name == "listing" || n.name == "xmp" || n.name == "plaintext";
 }
@@ -253,39 +261,23 @@ std::string InnerText(const DocData& doc, int root) {
     };
     auto enter = [&](int i) {
         const Node& n = doc.nodes[i];
-        switch (displayOf(n)) {
-            case Display::kNone:
-                return false;
-            case Display::kBreak:
-                b.literal("\r\n");
-                return false;
-            case Display::kParagraph:
-                b.requireBreaks(2);
-                break;
-            case Display::kBlock:
-                b.requireBreaks(1);
-                break;
-            case Display::kCell:
-            case Display::kRow:
-                // A cell is a block container of its own: leading blanks go.
-                b.requireBreaks(0);
-                break;
-            case Display::kInline:
-                break;
+        const Display d = displayOf(n);
+        if (d == Display::kNone) return false;
+        if (d == Display::kBreak) {
+            b.literal("\r\n");
+            return false;
         }
+        // A cell or row is a block container of its own: leading blanks go.
+        if (d != Display::kInline) b.requireBreaks(requiredBreaks(d));
         if (preservesBlanks(n)) ++preserveDepth;
         return true;
     };
     auto leave = [&](int i) {
         const Node& n = doc.nodes[i];
         if (preservesBlanks(n)) --preserveDepth;
-        switch (displayOf(n)) {
-            case Display::kParagraph:
-                b.requireBreaks(2);
-                break;
-            case Display::kBlock:
-                b.requireBreaks(1);
-                break;
+        const Display d = displayOf(n);
+        if (requiredBreaks(d) > 0) b.requireBreaks(requiredBreaks(d));
+        switch (d) {
             case Display::kCell:
                 if (!isLastCell(doc, i)) b.literal("\t");
                 break;

@@ -51,10 +51,15 @@ std::string removeDotSegments(std::string_view in) {
 }
 
 std::string merge(const Parts& base, std::string_view refPath) {
-    if (base.hasAuthority && base.path.empty()) return "/" + std::string(refPath);
-    size_t slash = base.path.rfind('/');
-    if (slash == std::string::npos) return std::string(refPath);
-    return base.path.substr(0, slash + 1) + std::string(refPath);
+    std::string out;
+    if (base.hasAuthority && base.path.empty()) {
+        out = "/";
+    } else {
+        size_t slash = base.path.rfind('/');
+        if (slash != std::string::npos) out = base.path.substr(0, slash + 1);
+    }
+    out.append(refPath);
+    return out;
 }
 
 std::string clean(std::string_view s) {
@@ -108,11 +113,11 @@ Parts Split(std::string_view s) {
 
 std::string Join(const Parts& p) {
     std::string out;
-    if (!p.scheme.empty()) out += p.scheme + ":";
-    if (p.hasAuthority) out += "//" + p.authority;
-    out += p.path;
-    if (p.hasQuery) out += "?" + p.query;
-    if (p.hasFragment) out += "#" + p.fragment;
+    if (!p.scheme.empty()) out.append(p.scheme).append(":");
+    if (p.hasAuthority) out.append("//").append(p.authority);
+    out.append(p.path);
+    if (p.hasQuery) out.append("?").append(p.query);
+    if (p.hasFragment) out.append("#").append(p.fragment);
     return out;
 }
 
@@ -149,7 +154,7 @@ std::string Resolve(std::string_view baseText, std::string_view referenceText) {
     t.hasFragment = r.hasFragment;
     t.fragment = r.fragment;
     if (t.hasAuthority && t.path.empty() && (t.scheme == "http" || t.scheme == "https"))
-        t.path = "/";
+        t.path.push_back('/');
     return Join(t);
 }
 

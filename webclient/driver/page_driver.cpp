@@ -83,82 +83,63 @@ bool PageDriver::loadNavigator(const std::string& address, const std::string& by
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!windowAlive()) return loaded;
         if (!window_->Host().Navigate(address, bytes)) continue;
-        const auto deadline = Steady::now() + timing_.attempt;
-        bool endAttempt = false;
-        while (!endAttempt && Steady::now() < deadline) {
-            WaitMs(10);
-            if (!windowAlive()) return loaded;
-            BrowserHost& host = window_->Host();
-            if (host.State() != ReadyState::kComplete) continue;
-            switch (ClassifyPage(UpperAscii(host.Html()))) {
-                case PageVerdict::kNotInService:
-                    if (LaterThanOnePm(clock_::Now())) sendStop_ = true;
-                    endAttempt = true;
-                    break;
-                case PageVerdict::kCannotDisplay:
-                case PageVerdict::kError:
-                    endAttempt = true;
-                    break;
-                case PageVerdict::kComplete:
-                    return true;
-                case PageVerdict::kNoClosingTag:
-                    loaded = true;
-                    break;
-            }
-        }
+        if (pollMarkers(timing_.attempt, false, loaded) == PollEnd::kComplete) return true;
     }
     return loaded;
 }
 
-bool PageDriver::loadCollector(const std::string& address, const std::string& bytes) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!windowAlive()) return false;
-        if (!window_->Host().Navigate(address, bytes)) continue;
-        const auto deadline = Steady::now() + timing_.attempt;
-        while (Steady::now() < deadline) {
-            WaitMs(1);
-            if (!windowAlive()) return false;
-            if (window_->Host().State() == ReadyState::kComplete) return true;
-        }
-    }
-    return false;
-}
-
-bool PageDriver::Page_Wait() {
-    if (!windowAlive()) return false;
-    Busy busy(*this);
-    if (program_ == Program::kQuorin) {
-        const auto deadline = Steady::now() + timing_.collectorWait;
-        while (Steady::now() < deadline) {
-            WaitMs(1);
-            if (!windowAlive()) return false;
-            if (window_->Host().State() == ReadyState::kComplete) return true;
-        }
-        return false;
-    }
-    bool clean = false;
-    const auto deadline = Steady::now() + timing_.navigatorWait;
+PageDriver::PollEnd PageDriver::pollMarkers(std::chrono::milliseconds limit, bool honourSendStop,
+                                            bool& clean) {
+    const auto deadline = Steady::now() + limit;
     while (Steady::now() < deadline) {
         WaitMs(10);
-        if (!windowAlive()) return clean;
+        if (!windowAlive()) return PollEnd::kEnded;
         BrowserHost& host = window_->Host();
         if (host.State() != ReadyState::kComplete) continue;
-        if (sendStop_) return clean;
+        if (honourSendStop && sendStop_) return PollEnd::kEnded;
         switch (ClassifyPage(UpperAscii(host.Html()))) {
             case PageVerdict::kNotInService:
+                // After 13:00 the service is closed for the day: stop sending.
                 if (LaterThanOnePm(clock_::Now())) sendStop_ = true;
-                return clean;
+                return PollEnd::kEnded;
             case PageVerdict::kCannotDisplay:
             case PageVerdict::kError:
-                return clean;
+                return PollEnd::kEnded;
             case PageVerdict::kComplete:
-                return true;
+                return PollEnd::kComplete;
             case PageVerdict::kNoClosingTag:
                 clean = true;
                 break;
         }
     }
-    return clean;
+    return PollEnd::kDeadline;
+}
+
+bool PageDriver::loadCollector(const std::string& address, const std::string& bytes) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!windowAlive()) return false;
+        if (window_->Host().Navigate(address, bytes) && waitComplete(timing_.attempt)) return true;
+    }
+    return false;
+}
+
+bool PageDriver::waitComplete(std::chrono::milliseconds limit) {
+    const auto deadline = Steady::now() + limit;
+    while (Steady::now() < deadline) {
+        WaitMs(1);
+        if (!windowAlive()) return false;
+        if (window_->Host().State() == ReadyState::kComplete) return true;
+    }
+    return false;
+}
+
+
+bool PageDriver::Page_Wait() {
+    if (!windowAlive()) return false;
+    Busy busy(*this);
+    if (program_ == Program::kQuorin) return waitComplete(timing_.collectorWait);
+    bool clean = false;
+    return pollMarkers(timing_.navigatorWait, true, clean) == PollEnd::kComplete || clean;
 }
 
 // ----- Outside window -----

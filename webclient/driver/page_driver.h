@@ -83,6 +83,14 @@ private:
     class Busy;
     bool loadNavigator(const std::string& address, const std::string& bytes);
     bool loadCollector(const std::string& address, const std::string& bytes);
+    // Polls every millisecond until the window's page is complete.
+    bool waitComplete(std::chrono::milliseconds limit);
+    // Polls the window's page every 10 ms with the marker rules until it is
+    // complete and closed (kComplete), a marker or the stop flag ends the
+    // wait (kEnded), or the time is up; `clean` notes a complete page free
+    // of markers whose closing tag was not seen.
+    enum class PollEnd { kComplete, kEnded, kDeadline };
+    PollEnd pollMarkers(std::chrono::milliseconds limit, bool honourSendStop, bool& clean);
     // True while the window is there and not about to close.
     bool windowAlive() const { return window_ != nullptr && !unloadPending_; }
 

@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWebEngineView>
 #include <mutex>
 #include <thread>
 
@@ -152,7 +156,7 @@ TEST_F(Browser, LoadsPostsAndReadsFrames) {
     EXPECT_EQ(post.body, cp932::fromUtf8("HANDLERR=P001S&MEMBERIDR=ab12&VENUE=大井"));
     EXPECT_EQ(post.query, "/keiba/pc?HANDLERR=P001S");
     EXPECT_NE(driver.Page_Document().OuterText().find("開催要領"), std::string::npos);
-    EXPECT_EQ(static_cast<FrmIE*>(driver.Window())->panelText(1).toStdString(), host.StatusText());
+    EXPECT_EQ(static_cast<FrmIE*>(driver.Window())->panel(1)->text().toStdString(), host.StatusText());
 
     ASSERT_TRUE(driver.Page_Load(service.url("/frames"), ""));
     Document top = driver.Page_Document();
@@ -223,6 +227,52 @@ TEST_F(Browser, OutsideWindowSharesTheSession) {
     EXPECT_EQ(driver.IE_Window()->Host().Read().ById("cookie").InnerText(), "SID=s3ss10n");
     driver.IE_Show();
     EXPECT_EQ(driver.IE_Window(), nullptr);
+}
+
+TEST(FrmIEWindow, TitlePanelsAndPlacement) {
+    // The offscreen screen is 800 x 800 pixels at 96 dpi: 12000 x 12000
+    // twips, 15 twips a pixel.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_EQ(screen->geometry().size(), QSize(800, 800));
+    ASSERT_EQ(screen->logicalDotsPerInchX(), 96);
+
+    PageDriver navigator(
+        Program::kTessaro, [] { return std::make_unique<FrmIE>(Program::kTessaro); },
+        [] { return std::make_unique<OutsideBrowser>(); });
+    auto& frm = static_cast<FrmIE&>(navigator.Page_Show());
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_EQ(frm.windowTitle(), "OVAT WebBrowser");
+    EXPECT_EQ(frm.panel(2)->text(), "中止");
+    EXPECT_EQ(frm.panel(2)->toolTip(), "送出を中止します");
+    EXPECT_EQ(frm.panel(2)->width(), 800 / 15);
+    EXPECT_EQ(frm.size(), QSize(800, 733));  // 12000 x 11000 twips
+    EXPECT_EQ(frm.pos(), QPoint(0, 0));
+    // The browser fills the window above the status bar, less 10 twips wide.
+    EXPECT_EQ(frm.view()->width(), static_cast<int>((12000 - 10) / 15.0));
+    EXPECT_EQ(frm.view()->height() + frm.panel(1)->parentWidget()->height(), 733);
+    frm.SetProgress("ignored");
+    EXPECT_EQ(frm.panel(2)->text(), "中止");
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frm.panel(2), &press);
+    QCoreApplication::sendEvent(frm.panel(2), &release);
+    EXPECT_TRUE(navigator.SendStop());
+
+    frm.PlaceAfterDeposit();
+    EXPECT_EQ(frm.size(), QSize(640, 600));  // 9600 x 9000 twips
+    frm.close();  // the session window only hides
+    EXPECT_TRUE(navigator.Page_IsOpen());
+    EXPECT_FALSE(frm.isVisible());
+
+    FrmIE collector(Program::kQuorin);
+    EXPECT_EQ(collector.windowTitle(), "OVAT パドック");
+    EXPECT_EQ(collector.size(), QSize(800, 666));  // 12000 x 10000 twips
+    EXPECT_EQ(collector.panel(2)->width(), 3000 / 15);
+    collector.SetProgress("大井 11R 三連単");
+    EXPECT_EQ(collector.panel(2)->text(), "大井 11R 三連単");
 }
 
 int main(int argc, char** argv) {
