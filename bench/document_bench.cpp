@@ -31,9 +31,15 @@ void parseAndRead(benchmark::State& state, const std::string& html) {
     }
 }
 
-void BM_ParseMeetingPage(benchmark::State& s) { parse(s, bench::MeetingPage()); }
-void BM_ParseOddsPage(benchmark::State& s) { parse(s, bench::OddsPage()); }
-void BM_ParseAndReadOddsPage(benchmark::State& s) { parseAndRead(s, bench::OddsPage()); }
+void BM_ParseMeetingPage(benchmark::State& s) {
+    parse(s, bench::MeetingPage());
+}
+void BM_ParseOddsPage(benchmark::State& s) {
+    parse(s, bench::OddsPage());
+}
+void BM_ParseAndReadOddsPage(benchmark::State& s) {
+    parseAndRead(s, bench::OddsPage());
+}
 
 }  // namespace
 

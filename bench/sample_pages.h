@@ -18,7 +18,8 @@ inline std::string Header() {
 inline std::string MeetingPage() {
     std::string h = Header();
     h += "<div class=\"section04\"><span class=\"sprite-pc jo_20\"></span>"
-         "<span class=\"date\">12月25日(木)</span><span class=\"race_name\">第10回 大井競馬 3日</span></div>"
+         "<span class=\"date\">12月25日(木)</span><span class=\"race_name\">第10回 大井競馬 "
+         "3日</span></div>"
          "<table class=\"tbl_01\">";
     for (int r = 1; r <= 12; ++r) {
         const std::string n = std::to_string(r);
@@ -26,8 +27,9 @@ inline std::string MeetingPage() {
              "R</a></td><td>15:" + std::to_string(10 + r) +
              "</td><td><a href=\"?HANDLERR=P140S&RACER=" + n +
              "\">サラ系一般 Ｃ３ 特別レース名</a></td><td>晴 良</td>"
-             "<td><a href=\"?HANDLERR=P170S&RACER=" + n + "\">オッズ</a></td><td><a href=\"?HANDLERR=P190S&RACER=" +
-             n + "\">発売中</a></td><td>12頭</td><td><a href=\"#\">投票</a></td></tr>";
+             "<td><a href=\"?HANDLERR=P170S&RACER=" +
+             n + "\">オッズ</a></td><td><a href=\"?HANDLERR=P190S&RACER=" + n +
+             "\">発売中</a></td><td>12頭</td><td><a href=\"#\">投票</a></td></tr>";
     }
     return h + "</table></body></html>";
 }
@@ -49,7 +51,8 @@ inline std::string OddsPage() {
     for (int u = 1; u <= 16; ++u)
         h += "<tr><td class=\"waku_color0" + std::to_string((u + 1) / 2) + "\">" +
              std::to_string((u + 1) / 2) + "</td><td>" + std::to_string(u) +
-             "</td><td>ウマノナマエ" + std::to_string(u) + "</td><td>12.3</td><td>1.2-1.5</td></tr>";
+             "</td><td>ウマノナマエ" + std::to_string(u) +
+             "</td><td>12.3</td><td>1.2-1.5</td></tr>";
     return h + "</table></body></html>";
 }
 

@@ -66,7 +66,10 @@ bool load(web::BrowserHost& host, const std::string& url) {
     if (!host.Navigate(url, "")) return false;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (host.State() != web::ReadyState::kComplete)
-        if (Clock::now() > deadline) return false; else WaitMs(1);
+        if (Clock::now() > deadline)
+            return false;
+        else
+            WaitMs(1);
     return true;
 }
 

@@ -14,7 +14,9 @@ std::vector<std::string> texts(const Elements& elements) {
     return out;
 }
 
-std::string bodyText(const std::string& html) { return Document::Parse(html).Body().InnerText(); }
+std::string bodyText(const std::string& html) {
+    return Document::Parse(html).Body().InnerText();
+}
 
 }  // namespace
 
@@ -77,8 +79,9 @@ TEST(Document, InnerTextBreaksLinesLikeTheBrowser) {
         {"<div hidden>x</div>y<span style='DISPLAY : none'>z</span>", "y"},
         {"<script>var a = 1;</script><style>p{}</style>t<input type=hidden value=v>", "t"},
         {"<pre>a\n  b</pre>", "a\r\n  b"},
-        {"a&nbsp;&nbsp;b", "a\xC2\xA0\xC2\xA0"
-                          "b"},
+        {"a&nbsp;&nbsp;b",
+         "a\xC2\xA0\xC2\xA0"
+         "b"},
         {"<select><option>x</option><option> y </option></select>", "x\r\ny"},
         {"大井&amp;<b>川崎</b>", "大井&川崎"},
     };
@@ -87,10 +90,12 @@ TEST(Document, InnerTextBreaksLinesLikeTheBrowser) {
 
 TEST(Document, OuterTextOfTheDocumentLeavesOutTheHead) {
     Document d = Document::Parse(
-        "<html><head><title>インターネット投票</title></head><body><div>開催要領</div></body></html>");
+        "<html><head><title>インターネット投票</title></head><body><div>開催要領</div></body></"
+        "html>");
     EXPECT_EQ(d.OuterText(), "開催要領");
     EXPECT_EQ(d.Title(), "インターネット投票");
-    EXPECT_EQ(d.First("title").InnerText(), "インターネット投票");  // an unrendered element: its text
+    EXPECT_EQ(d.First("title").InnerText(),
+              "インターネット投票");  // an unrendered element: its text
 }
 
 TEST(Document, HtmlIsSerialisedAsTheBrowserDoes) {
@@ -98,8 +103,9 @@ TEST(Document, HtmlIsSerialisedAsTheBrowserDoes) {
         "<!DOCTYPE html><html><body><td>x</td><div class=\"a&quot;b\" id=d>x &amp; y&nbsp;<br>"
         "<!-- note --><img src=i.png><script>if (a < b) x();</script></div>");
     Element div = d.ById("d");
-    EXPECT_EQ(div.InnerHtml(),
-              "x &amp; y&nbsp;<br><!-- note --><img src=\"i.png\"><script>if (a < b) x();</script>");
+    EXPECT_EQ(
+        div.InnerHtml(),
+        "x &amp; y&nbsp;<br><!-- note --><img src=\"i.png\"><script>if (a < b) x();</script>");
     EXPECT_EQ(div.OuterHtml().substr(0, 29), "<div class=\"a&quot;b\" id=\"d\">");
     const std::string page = d.OuterHtml();
     EXPECT_EQ(page.substr(0, 6), "<html>");
@@ -207,19 +213,24 @@ TEST(Document, LinksResolveAgainstThePage) {
     EXPECT_EQ(a[3].Href(), "");
     EXPECT_EQ(a[1].Attr("href"), "../odds/o.html?x=1");
 
-    Document based = Document::Parse(R"(<base href="http://h/keiba/"><a href="x">y</a>)",
-                                     "http://127.0.0.1/");
+    Document based =
+        Document::Parse(R"(<base href="http://h/keiba/"><a href="x">y</a>)", "http://127.0.0.1/");
     EXPECT_EQ(based.First("a").Href(), "http://h/keiba/x");
 }
 
 TEST(Document, FramesAreDocumentsOfTheirOwn) {
     PageSnapshot top;
     top.url = "http://127.0.0.1/keiba/pc";
-    top.html = R"(<html><frameset><frame name="Left" src="l.html"><frameset><frame name="Center" src="c.html"></frameset></frameset></html>)";
-    PageSnapshot left{"Left", "http://127.0.0.1/keiba/l.html", "", R"(<select name="PLACE"><option>大井</option></select>
+    top.html =
+        R"(<html><frameset><frame name="Left" src="l.html"><frameset><frame name="Center" src="c.html"></frameset></frameset></html>)";
+    PageSnapshot left{"Left",
+                      "http://127.0.0.1/keiba/l.html",
+                      "",
+                      R"(<select name="PLACE"><option>大井</option></select>
 <p>レース・式別プルダウン表示用script部分呼び出しSTART</p>)",
                       {}};
-    PageSnapshot center{"Center", "http://127.0.0.1/keiba/c.html", "", "<input name=c1 value=3>", {}};
+    PageSnapshot center{
+        "Center", "http://127.0.0.1/keiba/c.html", "", "<input name=c1 value=3>", {}};
     PageSnapshot inner{"Inner", "http://127.0.0.1/keiba/i.html", "", "<b>deep</b>", {}};
     center.frames.push_back(inner);
     top.frames = {left, center};
@@ -230,7 +241,8 @@ TEST(Document, FramesAreDocumentsOfTheirOwn) {
     ASSERT_TRUE(l.Loaded());
     EXPECT_EQ(l.FrameName(), "Left");
     EXPECT_EQ(l.ByName("PLACE")[0].Options()[0].text, "大井");
-    EXPECT_NE(l.OuterHtml().find("レース・式別プルダウン表示用script部分呼び出しSTART"), std::string::npos);
+    EXPECT_NE(l.OuterHtml().find("レース・式別プルダウン表示用script部分呼び出しSTART"),
+              std::string::npos);
     EXPECT_EQ(d.Frame("Center").ByName("c1")[0].Value(), "3");
     EXPECT_EQ(d.Frame("Center").Frame("Inner").Body().InnerText(), "deep");
     EXPECT_FALSE(d.Frame("Right").Loaded());
@@ -285,13 +297,20 @@ TEST(Url, ResolvesReferencesAsBrowsersDo) {
         const char* ref;
         const char* expected;
     } cases[] = {
-        {"g", "http://a/b/c/g"},         {"./g", "http://a/b/c/g"},
-        {"g/", "http://a/b/c/g/"},       {"/g", "http://a/g"},
-        {"//g", "http://g/"},            {"?y", "http://a/b/c/d;p?y"},
-        {"g?y", "http://a/b/c/g?y"},     {"#s", "http://a/b/c/d;p?q#s"},
-        {"", "http://a/b/c/d;p?q"},      {"..", "http://a/b/"},
-        {"../g", "http://a/b/g"},        {"../../../g", "http://a/g"},
-        {"g;x=1/../y", "http://a/b/c/y"}, {"HTTPS://X/y", "https://X/y"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g/"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"", "http://a/b/c/d;p?q"},
+        {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../../../g", "http://a/g"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"HTTPS://X/y", "https://X/y"},
         {"java\nscript:x", "javascript:x"},
     };
     for (const Case& c : cases) EXPECT_EQ(url::Resolve(base, c.ref), c.expected) << c.ref;
@@ -305,9 +324,15 @@ TEST(Url, HostsAndLoopback) {
     struct Case {
         const char* host;
         bool loopback;
-    } cases[] = {{"localhost", true},   {"LOCALHOST.", true},  {"127.0.0.1", true},
-                 {"127.1.2.3", true},   {"::1", true},         {"127.0.0.1.example", false},
-                 {"127.0.0.256", false}, {"128.0.0.1", false}, {"localhost.example", false},
+    } cases[] = {{"localhost", true},
+                 {"LOCALHOST.", true},
+                 {"127.0.0.1", true},
+                 {"127.1.2.3", true},
+                 {"::1", true},
+                 {"127.0.0.1.example", false},
+                 {"127.0.0.256", false},
+                 {"128.0.0.1", false},
+                 {"localhost.example", false},
                  {"", false}};
     for (const Case& c : cases) EXPECT_EQ(url::IsLoopbackHost(c.host), c.loopback) << c.host;
 }

@@ -11,7 +11,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* kMenuPage = "<html><head><title>インターネット投票</title></head><body><div>開催要領</div></body></html>";
+const char* kMenuPage =
+    "<html><head><title>インターネット投票</title></head><body><div>開催要領</div></body></html>";
 
 // Windows the driver makes, counted so that a test sees when they go.
 struct CountedWindow : FakeWindow {
@@ -21,7 +22,7 @@ struct CountedWindow : FakeWindow {
 };
 
 class Driver : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { clock_::SetNow({}); }
     void TearDown() override {
         clock_::SetNow({});
@@ -139,7 +140,8 @@ TEST_F(Driver, NavigatorPageWait) {
 
     d->SetSendStop(false);
     clock_::SetNow([] { return clock_::MakeLocal(2009, 1, 2, 13, 30); });
-    hostOf(d->Window()).Show(FakeHost::MakePage("<html><body>サービスしておりません</body></html>"));
+    hostOf(d->Window())
+        .Show(FakeHost::MakePage("<html><body>サービスしておりません</body></html>"));
     EXPECT_FALSE(d->Page_Wait());
     EXPECT_TRUE(d->SendStop());
 }
@@ -173,7 +175,7 @@ TEST_F(Driver, UnloadDuringALoadWaitsForTheLoadToReturn) {
     EXPECT_EQ(aliveDuringLoad, 1);  // still there while the load ran
     EXPECT_EQ(alive, 0);            // gone once it returned
     EXPECT_FALSE(d->Page_IsOpen());
-    EXPECT_EQ(pumps, 4);            // the load stopped at once
+    EXPECT_EQ(pumps, 4);  // the load stopped at once
 }
 
 TEST_F(Driver, OutsideWindowLoadsAndIsHandedOver) {
@@ -187,10 +189,13 @@ TEST_F(Driver, OutsideWindowLoadsAndIsHandedOver) {
     EXPECT_EQ(alive, 1);
     EXPECT_TRUE(d->IE_Load("https://www.ovat4.example/keiba/pc", "HANDLERR=P300S"));
     EXPECT_TRUE(d->IE_Wait());
-    route = [](const FakeHost::Request&) { return FakeHost::MakePage("<html><body>エラー</body></html>"); };
+    route = [](const FakeHost::Request&) {
+        return FakeHost::MakePage("<html><body>エラー</body></html>");
+    };
     EXPECT_FALSE(d->IE_Load("https://www.ovat4.example/keiba/pc", ""));
     EXPECT_EQ(hostOf(d->IE_Window()).requests.size(), 4u);
-    hostOf(d->IE_Window()).Show(FakeHost::MakePage("<html><body>ページを表示できません</body></html>"));
+    hostOf(d->IE_Window())
+        .Show(FakeHost::MakePage("<html><body>ページを表示できません</body></html>"));
     EXPECT_FALSE(d->IE_Wait());
     d->IE_Show();
     EXPECT_EQ(d->IE_Window(), nullptr);

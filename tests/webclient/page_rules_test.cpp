@@ -24,8 +24,8 @@ TEST(PageRules, OnePmRule) {
     struct Case {
         int h, m, s;
         bool later;
-    } cases[] = {{0, 0, 0, false},  {12, 59, 59, false}, {13, 0, 0, false},
-                 {13, 0, 1, true},  {13, 1, 0, true},    {23, 59, 59, true}};
+    } cases[] = {{0, 0, 0, false}, {12, 59, 59, false}, {13, 0, 0, false},
+                 {13, 0, 1, true}, {13, 1, 0, true},    {23, 59, 59, true}};
     for (const Case& c : cases)
         EXPECT_EQ(LaterThanOnePm(clock_::MakeLocal(2009, 1, 2, c.h, c.m, c.s)), c.later)
             << c.h << ":" << c.m << ":" << c.s;
@@ -103,8 +103,10 @@ TEST(ServiceAddress, EntryAndAlternatives) {
         const char* page;
         const char* base;
     } cases[] = {
-        {"<a href='http://127.0.0.3:8080/keiba/pc?HANDLERR=P001S'>", "http://127.0.0.3:8080/keiba/pc"},
-        {"http://127.0.0.3:8080/keiba/pc http://127.0.0.2:8080/keiba/pc", "http://127.0.0.2:8080/keiba/pc"},
+        {"<a href='http://127.0.0.3:8080/keiba/pc?HANDLERR=P001S'>",
+         "http://127.0.0.3:8080/keiba/pc"},
+        {"http://127.0.0.3:8080/keiba/pc http://127.0.0.2:8080/keiba/pc",
+         "http://127.0.0.2:8080/keiba/pc"},
         {"http://127.0.0.2:8080/other", "http://127.0.0.1:8080/keiba/pc"},
     };
     for (const Case& c : cases) {
@@ -121,9 +123,11 @@ TEST(ServiceAddress, EntryAndAlternatives) {
 
 TEST(OutsideSites, AddressesByProgramAndNumber) {
     const auto day = clock_::MakeLocal(2009, 1, 2, 10, 0);
-    EXPECT_NE(OutsideSiteAddress(Program::kTessaro, 3, day).find("/KeibaWeb/TodayRaceInfo/TodayRaceInfoTop"),
+    EXPECT_NE(OutsideSiteAddress(Program::kTessaro, 3, day)
+                  .find("/KeibaWeb/TodayRaceInfo/TodayRaceInfoTop"),
               std::string::npos);
-    EXPECT_NE(OutsideSiteAddress(Program::kTessaro, 6, day).find("/member/login"), std::string::npos);
+    EXPECT_NE(OutsideSiteAddress(Program::kTessaro, 6, day).find("/member/login"),
+              std::string::npos);
     const std::string live = OutsideSiteAddress(Program::kQuorin, 0, day);
     EXPECT_NE(live.find("/cgi-bin/live/dispMovie.cgi?file=20090102liv&type=2"), std::string::npos);
     EXPECT_EQ(OutsideSiteAddress(Program::kTessaro, 7, day), "");

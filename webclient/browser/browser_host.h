@@ -17,7 +17,13 @@
 namespace web {
 
 // The browser's ready state of the top document.
-enum class ReadyState { kUninitialized = 0, kLoading = 1, kLoaded = 2, kInteractive = 3, kComplete = 4 };
+enum class ReadyState {
+    kUninitialized = 0,
+    kLoading = 1,
+    kLoaded = 2,
+    kInteractive = 3,
+    kComplete = 4
+};
 
 // Addresses one element of a page for an action: by frame, form, name (or
 // id), value, and which of several matches. Empty parts match anything; a
@@ -35,14 +41,30 @@ struct Target {
 
     Target() = default;
     explicit Target(std::string elementName) : name(std::move(elementName)) {}
-    Target InFrame(std::string f) const { Target t = *this; t.frame = std::move(f); return t; }
-    Target InForm(std::string f) const { Target t = *this; t.form = std::move(f); return t; }
-    Target WithValue(std::string v) const { Target t = *this; t.value = std::move(v); return t; }
-    Target At(int i) const { Target t = *this; t.index = i; return t; }
+    Target InFrame(std::string f) const {
+        Target t = *this;
+        t.frame = std::move(f);
+        return t;
+    }
+    Target InForm(std::string f) const {
+        Target t = *this;
+        t.form = std::move(f);
+        return t;
+    }
+    Target WithValue(std::string v) const {
+        Target t = *this;
+        t.value = std::move(v);
+        return t;
+    }
+    Target At(int i) const {
+        Target t = *this;
+        t.index = i;
+        return t;
+    }
 };
 
 class BrowserHost {
-public:
+  public:
     virtual ~BrowserHost() = default;
 
     // Starts loading `address`; with a non-empty `postBody` (bytes as they
@@ -80,7 +102,7 @@ public:
 // A browser window around a host: the program's own window (frmIE) or an
 // outside window handed to the user.
 class BrowserWindow {
-public:
+  public:
     virtual ~BrowserWindow() = default;  // closes the window
     virtual BrowserHost& Host() = 0;
     virtual void Show() = 0;

@@ -84,11 +84,16 @@ FrmIE::~FrmIE() {
     view_ = nullptr;
 }
 
-double FrmIE::pxPerTwipX() const { return screenOf(this)->logicalDotsPerInchX() / kTwipsPerInch; }
-double FrmIE::pxPerTwipY() const { return screenOf(this)->logicalDotsPerInchY() / kTwipsPerInch; }
+double FrmIE::pxPerTwipX() const {
+    return screenOf(this)->logicalDotsPerInchX() / kTwipsPerInch;
+}
+double FrmIE::pxPerTwipY() const {
+    return screenOf(this)->logicalDotsPerInchY() / kTwipsPerInch;
+}
 
 void FrmIE::place(TwipSize size) {
-    resize(static_cast<int>(size.width * pxPerTwipX()), static_cast<int>(size.height * pxPerTwipY()));
+    resize(static_cast<int>(size.width * pxPerTwipX()),
+           static_cast<int>(size.height * pxPerTwipY()));
 }
 
 void FrmIE::Show() {
@@ -98,9 +103,13 @@ void FrmIE::Show() {
         show();
 }
 
-void FrmIE::Minimize() { showMinimized(); }
+void FrmIE::Minimize() {
+    showMinimized();
+}
 
-void FrmIE::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+void FrmIE::SetTitle(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
+}
 
 void FrmIE::SetProgress(const std::string& text) {
     if (program_ == Program::kQuorin) panel2_->setText(QString::fromStdString(text));
@@ -120,9 +129,9 @@ void FrmIE::resizeEvent(QResizeEvent* event) {
     status_->setGeometry(0, height() - statusHeight, width(), statusHeight);
     if (isMinimized() || view_ == nullptr) return;
     const double tx = pxPerTwipX(), ty = pxPerTwipY();
-    BrowserArea area = BrowserAreaOnResize(static_cast<int>(width() / tx), static_cast<int>(height() / ty),
-                                           static_cast<int>(view_->y() / ty),
-                                           static_cast<int>(statusHeight / ty));
+    BrowserArea area =
+        BrowserAreaOnResize(static_cast<int>(width() / tx), static_cast<int>(height() / ty),
+                            static_cast<int>(view_->y() / ty), static_cast<int>(statusHeight / ty));
     const int w = area.width > 0 ? static_cast<int>(area.width * tx) : view_->width();
     const int h = area.height > 0 ? static_cast<int>(area.height * ty) : view_->height();
     view_->setGeometry(0, 0, w, h);
@@ -176,9 +185,8 @@ OutsideBrowser::OutsideBrowser(QWidget* parent)
         const QUrl url = QUrl::fromUserInput(address_->text());
         if (url.isValid()) host_->Navigate(url.toString().toStdString(), "");
     });
-    connect(host_->page(), &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
-        address_->setText(url.toString(QUrl::RemoveUserInfo));
-    });
+    connect(host_->page(), &QWebEnginePage::urlChanged, this,
+            [this](const QUrl& url) { address_->setText(url.toString(QUrl::RemoveUserInfo)); });
     connect(host_->page(), &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
     connect(host_, &WebEngineHost::statusTextChanged, statusBar(),
             [this](const QString& text) { statusBar()->showMessage(text); });

@@ -20,7 +20,7 @@ namespace web {
 
 class FrmIE : public QWidget, public BrowserWindow {
     Q_OBJECT
-public:
+  public:
     explicit FrmIE(Program program, QWidget* parent = nullptr);
     ~FrmIE() override;
 
@@ -36,12 +36,12 @@ public:
     void PlaceAfterDeposit() override;
     void SetStopHandler(std::function<void()> onStop) override { onStop_ = std::move(onStop); }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void place(TwipSize size);
     double pxPerTwipX() const;
     double pxPerTwipY() const;
@@ -57,7 +57,7 @@ private:
 
 class OutsideBrowser : public QMainWindow, public BrowserWindow {
     Q_OBJECT
-public:
+  public:
     explicit OutsideBrowser(QWidget* parent = nullptr);
     ~OutsideBrowser() override;
 
@@ -67,10 +67,10 @@ public:
     void Show() override;
     bool HandOver() override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     WebEngineHost* host_;
     QWebEngineView* view_;
     QLineEdit* address_;

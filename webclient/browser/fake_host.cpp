@@ -21,7 +21,8 @@ const PageSnapshot* frameSnapshot(const PageSnapshot& top, const std::string& pa
     size_t b = 0;
     while (!path.empty() && b <= path.size() && s != nullptr) {
         size_t slash = path.find('/', b);
-        std::string name = path.substr(b, slash == std::string::npos ? std::string::npos : slash - b);
+        std::string name =
+            path.substr(b, slash == std::string::npos ? std::string::npos : slash - b);
         const PageSnapshot* next = nullptr;
         for (const PageSnapshot& f : s->frames)
             if (f.name == name) next = &f;
@@ -57,7 +58,10 @@ bool FakeHost::Navigate(const std::string& address, const std::string& postBody)
     return true;
 }
 
-void FakeHost::Stop() { page_.neverCompletes = false; polls_ = page_.pollsUntilComplete; }
+void FakeHost::Stop() {
+    page_.neverCompletes = false;
+    polls_ = page_.pollsUntilComplete;
+}
 
 ReadyState FakeHost::State() const {
     if (!started_) return ReadyState::kUninitialized;
@@ -86,12 +90,18 @@ bool FakeHost::record(const char* kind, const Target& target, std::string value)
     return true;
 }
 
-bool FakeHost::SetValue(const Target& t, const std::string& v) { return record("value", t, v); }
-bool FakeHost::SetChecked(const Target& t, bool c) { return record("check", t, c ? "1" : "0"); }
+bool FakeHost::SetValue(const Target& t, const std::string& v) {
+    return record("value", t, v);
+}
+bool FakeHost::SetChecked(const Target& t, bool c) {
+    return record("check", t, c ? "1" : "0");
+}
 bool FakeHost::SelectOption(const Target& t, int i) {
     return record("select", t, std::to_string(i));
 }
-bool FakeHost::Focus(const Target& t) { return record("focus", t, ""); }
+bool FakeHost::Focus(const Target& t) {
+    return record("focus", t, "");
+}
 bool FakeHost::Click(const Target& t) {
     if (!record("click", t, "")) return false;
     if (onClick) onClick(*this, t);

@@ -12,9 +12,9 @@
 namespace web {
 
 class FakeHost : public BrowserHost {
-public:
+  public:
     struct Page {
-        PageSnapshot doc;           // what the page shows (frames included)
+        PageSnapshot doc;            // what the page shows (frames included)
         int pollsUntilComplete = 0;  // State() calls that still report kLoading
         bool neverCompletes = false;
     };
@@ -60,7 +60,7 @@ public:
     bool Focus(const Target& target) override;
     bool Click(const Target& target) override;
 
-private:
+  private:
     bool record(const char* kind, const Target& target, std::string value);
     Page page_;
     mutable int polls_ = 0;
@@ -70,7 +70,7 @@ private:
 
 // A window around a FakeHost.
 class FakeWindow : public BrowserWindow {
-public:
+  public:
     FakeHost host;
     bool shown = false;
     bool minimized = false;

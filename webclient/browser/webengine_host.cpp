@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QWebEngineSettings>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "shared/settings/wait.h"
 
@@ -34,9 +36,15 @@ QWebEngineProfile* SharedProfile() {
         profile->setHttpAcceptLanguage("ja,en");
         SetEventPump([] { QCoreApplication::processEvents(); });
         SetEventWait([](long ms) {
+            QElapsedTimer elapsed;
+            elapsed.start();
             QEventLoop loop;
             QTimer::singleShot(static_cast<int>(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
             loop.exec();
+            // Once the application quits, event loops return at once; the
+            // wait still lasts its time, so polling loops do not spin.
+            const qint64 left = ms - elapsed.elapsed();
+            if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
         });
     }
     return profile;
@@ -48,7 +56,9 @@ HostPage::HostPage(QObject* parent) : QWebEnginePage(SharedProfile(), parent) {
     settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
 }
 
-QWebEnginePage* HostPage::createWindow(WebWindowType) { return newWindow ? newWindow() : nullptr; }
+QWebEnginePage* HostPage::createWindow(WebWindowType) {
+    return newWindow ? newWindow() : nullptr;
+}
 
 namespace {
 
@@ -188,7 +198,9 @@ WebEngineHost::WebEngineHost(QObject* parent) : QObject(parent), page_(new HostP
     });
 }
 
-WebEngineHost::~WebEngineHost() { delete page_; }
+WebEngineHost::~WebEngineHost() {
+    delete page_;
+}
 
 void WebEngineHost::setStatus(const QString& text) {
     if (text == status_) return;
@@ -220,7 +232,8 @@ void WebEngineHost::onLoading(const QWebEngineLoadingInfo& info) {
             // A page the server sent with an error status is shown as sent.
             // Anything else (no connection, no such host, a bad
             // certificate) gets the page the browser could not display.
-            if (!showingError_ && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            if (!showingError_ &&
+                info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
                 showingError_ = true;
                 navigationPending_ = true;
                 requested_ = info.url();
@@ -239,8 +252,8 @@ bool WebEngineHost::Navigate(const std::string& address, const std::string& post
     if (!page_) return false;
     QUrl url(QString::fromStdString(address), QUrl::TolerantMode);
     if (!url.isValid() || url.isRelative()) return false;
-    QWebEngineHttpRequest request(url, postBody.empty() ? QWebEngineHttpRequest::Get
-                                                        : QWebEngineHttpRequest::Post);
+    QWebEngineHttpRequest request(
+        url, postBody.empty() ? QWebEngineHttpRequest::Get : QWebEngineHttpRequest::Post);
     if (!postBody.empty()) {
         request.setPostData(QByteArray(postBody.data(), static_cast<qsizetype>(postBody.size())));
         request.setHeader("Content-Type", "application/x-www-form-urlencoded");
@@ -298,10 +311,12 @@ std::optional<QVariant> WebEngineHost::run(const QString& script) {
 }
 
 std::string WebEngineHost::Html(const std::string& frame) {
-    const QString script = QString::fromUtf8(kFrameDoc) +
-                           QStringLiteral("(function(){var d = ovatFrameDoc(%1);"
-                                          "return d && d.documentElement ? d.documentElement.outerHTML : '';})()")
-                               .arg(quote(QString::fromStdString(frame)));
+    const QString script =
+        QString::fromUtf8(kFrameDoc) +
+        QStringLiteral(
+            "(function(){var d = ovatFrameDoc(%1);"
+            "return d && d.documentElement ? d.documentElement.outerHTML : '';})()")
+            .arg(quote(QString::fromStdString(frame)));
     auto v = run(script);
     return v ? v->toString().toStdString() : "";
 }
@@ -313,14 +328,15 @@ PageSnapshot fromJson(const QJsonObject& o) {
     s.url = o.value("url").toString().toStdString();
     s.title = o.value("title").toString().toStdString();
     s.html = o.value("html").toString().toStdString();
-    for (const QJsonValue& f : o.value("frames").toArray()) s.frames.push_back(fromJson(f.toObject()));
+    for (const QJsonValue& f : o.value("frames").toArray())
+        s.frames.push_back(fromJson(f.toObject()));
     return s;
 }
 }  // namespace
 
 PageSnapshot WebEngineHost::Snapshot() {
-    const QString script = QString::fromUtf8(kSnapshot) +
-                           QStringLiteral("JSON.stringify(ovatSnap(document, ''))");
+    const QString script =
+        QString::fromUtf8(kSnapshot) + QStringLiteral("JSON.stringify(ovatSnap(document, ''))");
     auto v = run(script);
     if (!v) return {};
     return fromJson(QJsonDocument::fromJson(v->toString().toUtf8()).object());
@@ -345,11 +361,17 @@ bool WebEngineHost::SetValue(const Target& t, const std::string& value) {
     return act(t, "value", QString::fromStdString(value));
 }
 
-bool WebEngineHost::SetChecked(const Target& t, bool checked) { return act(t, "check", checked); }
+bool WebEngineHost::SetChecked(const Target& t, bool checked) {
+    return act(t, "check", checked);
+}
 
-bool WebEngineHost::SelectOption(const Target& t, int index) { return act(t, "select", index); }
+bool WebEngineHost::SelectOption(const Target& t, int index) {
+    return act(t, "select", index);
+}
 
-bool WebEngineHost::Focus(const Target& t) { return act(t, "focus", QVariant()); }
+bool WebEngineHost::Focus(const Target& t) {
+    return act(t, "focus", QVariant());
+}
 
 bool WebEngineHost::Click(const Target& t) {
     if (!act(t, "click", QVariant())) return false;

@@ -31,11 +31,11 @@ QWebEngineProfile* SharedProfile();
 // target, window.open) through a handler.
 class HostPage : public QWebEnginePage {
     Q_OBJECT
-public:
+  public:
     explicit HostPage(QObject* parent);
     std::function<QWebEnginePage*()> newWindow;
 
-protected:
+  protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                   const QString&) override {}
     QWebEnginePage* createWindow(WebWindowType type) override;
@@ -43,7 +43,7 @@ protected:
 
 class WebEngineHost : public QObject, public BrowserHost {
     Q_OBJECT
-public:
+  public:
     explicit WebEngineHost(QObject* parent = nullptr);
     ~WebEngineHost() override;
 
@@ -69,10 +69,10 @@ public:
     bool Focus(const Target& target) override;
     bool Click(const Target& target) override;
 
-signals:
+  signals:
     void statusTextChanged(const QString& text);
 
-private:
+  private:
     void onLoading(const QWebEngineLoadingInfo& info);
     void setStatus(const QString& text);
     std::optional<QVariant> run(const QString& script);

@@ -92,7 +92,9 @@ void build(const GumboNode* document, DocData& doc) {
     }
 }
 
-bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 std::vector<std::string_view> classTokens(std::string_view s) {
     std::vector<std::string_view> out;
@@ -228,7 +230,9 @@ std::string Element::Value() const {
     return Attr("value");
 }
 
-std::string Element::InnerText() const { return doc_ ? detail::InnerText(*doc_, index_) : ""; }
+std::string Element::InnerText() const {
+    return doc_ ? detail::InnerText(*doc_, index_) : "";
+}
 std::string Element::InnerHtml() const {
     return doc_ ? detail::SerializeChildren(*doc_, index_) : "";
 }
@@ -251,7 +255,9 @@ Elements Element::Children() const {
     return out;
 }
 
-Elements Element::All() const { return ByTag("*"); }
+Elements Element::All() const {
+    return ByTag("*");
+}
 
 Elements Element::ByTag(std::string_view tag) const {
     if (!doc_) return {};
@@ -408,7 +414,9 @@ std::string Document::Title() const {
     return t ? detail::CollapsedText(*data_, t.index_) : "";
 }
 
-Element Document::Root() const { return data_ && data_->root >= 0 ? data_->element(data_->root) : Element(); }
+Element Document::Root() const {
+    return data_ && data_->root >= 0 ? data_->element(data_->root) : Element();
+}
 
 Element Document::Body() const {
     for (const Element& c : Root().Children())
@@ -422,10 +430,16 @@ Element Document::Head() const {
     return {};
 }
 
-std::string Document::OuterHtml() const { return Root().OuterHtml(); }
-std::string Document::OuterText() const { return Root().InnerText(); }
+std::string Document::OuterHtml() const {
+    return Root().OuterHtml();
+}
+std::string Document::OuterText() const {
+    return Root().InnerText();
+}
 
-Elements Document::All() const { return ByTag("*"); }
+Elements Document::All() const {
+    return ByTag("*");
+}
 
 Elements Document::ByTag(std::string_view tag) const {
     if (!data_) return {};
@@ -456,7 +470,9 @@ Element Document::First(std::string_view tag) const {
                              [&](const Node& n) { return n.name == t; });
 }
 
-Elements Document::Forms() const { return ByTag("form"); }
+Elements Document::Forms() const {
+    return ByTag("form");
+}
 
 Element Document::Form(std::string_view name) const {
     Elements forms = Forms();

@@ -34,14 +34,14 @@ using Elements = std::vector<Element>;
 
 // One option of a selection list.
 struct Option {
-    std::string text;  // blanks collapsed and trimmed, as the browser's `text`
+    std::string text;   // blanks collapsed and trimmed, as the browser's `text`
     std::string value;  // the value attribute, else the text
     bool selected = false;
     bool disabled = false;
 };
 
 class Element {
-public:
+  public:
     Element() = default;
 
     explicit operator bool() const { return doc_ != nullptr; }
@@ -57,7 +57,7 @@ public:
     std::string Id() const { return Attr("id"); }
     std::string Name() const { return Attr("name"); }
     std::string ClassName() const { return Attr("class"); }  // as written
-    std::string Type() const;     // input type, lower-case; "text" when absent
+    std::string Type() const;  // input type, lower-case; "text" when absent
     std::string Align() const { return Attr("align"); }
     std::string BgColor() const { return Attr("bgcolor"); }
     std::string Color() const { return Attr("color"); }
@@ -103,7 +103,7 @@ public:
     Elements FieldsNamed(std::string_view name) const;  // by name, else by id
     Element Field(std::string_view name) const;         // first of them
 
-private:
+  private:
     friend class Document;
     friend struct detail::DocData;
     Element(const detail::DocData* doc, int index) : doc_(doc), index_(index) {}
@@ -122,7 +122,7 @@ struct PageSnapshot {
 };
 
 class Document {
-public:
+  public:
     Document() = default;  // an empty document: every query is empty
     // Parses UTF-8 HTML; `url` is the page's address (for links).
     static Document Parse(std::string_view html, std::string url = {});
@@ -157,7 +157,7 @@ public:
     std::vector<std::string> FrameNames() const;
     Document Frame(std::string_view name) const;
 
-private:
+  private:
     std::shared_ptr<const detail::DocData> data_;
 };
 

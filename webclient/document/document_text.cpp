@@ -8,7 +8,9 @@
 namespace web::detail {
 namespace {
 
-bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isAsciiSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 template <size_t N>
 bool among(std::string_view name, const std::array<std::string_view, N>& names) {
@@ -20,17 +22,17 @@ bool among(std::string_view name, const std::array<std::string_view, N>& names) 
 enum class Display { kNone, kInline, kBlock, kParagraph, kRow, kCell, kBreak };
 
 constexpr std::array<std::string_view, 19> kNotRendered = {
-    "head",  "title",  "meta",     "link",    "style",   "script", "base",
-    "template", "noscript", "area", "datalist", "param", "source", "track",
-    "rp",    "noembed", "noframes", "iframe",  "textarea"};
+    "head",     "title",    "meta",     "link",     "style",   "script", "base",
+    "template", "noscript", "area",     "datalist", "param",   "source", "track",
+    "rp",       "noembed",  "noframes", "iframe",   "textarea"};
 
 constexpr std::array<std::string_view, 41> kBlocks = {
-    "html",    "body",     "address", "article", "aside",    "blockquote", "center",
-    "dd",      "details",  "dialog",  "dir",     "div",      "dl",         "dt",
-    "fieldset", "figcaption", "figure", "footer", "form",    "h1",         "h2",
-    "h3",      "h4",       "h5",      "h6",      "header",   "hgroup",     "hr",
-    "legend",  "li",       "listing", "main",    "menu",     "nav",        "ol",
-    "pre",     "section",  "summary", "table",   "ul",       "xmp"};
+    "html",     "body",       "address", "article", "aside",  "blockquote", "center",
+    "dd",       "details",    "dialog",  "dir",     "div",    "dl",         "dt",
+    "fieldset", "figcaption", "figure",  "footer",  "form",   "h1",         "h2",
+    "h3",       "h4",         "h5",      "h6",      "header", "hgroup",     "hr",
+    "legend",   "li",         "listing", "main",    "menu",   "nav",        "ol",
+    "pre",      "section",    "summary", "table",   "ul",     "xmp"};
 
 constexpr std::array<std::string_view, 5> kMoreBlocks = {"caption", "option", "optgroup",
                                                          "plaintext", "frameset"};
@@ -73,7 +75,7 @@ bool preservesBlanks(const Node& n) {
 // merge (the larger count wins, none at the start or end) and literal
 // breaks and tabs that do not.
 class TextBuilder {
-public:
+  public:
     void text(std::string_view s, bool preserve) {
         for (char c : s) {
             if (preserve) {
@@ -103,7 +105,7 @@ public:
     }
     std::string take() { return std::move(out_); }
 
-private:
+  private:
     void flush() {
         if (required_ > 0 && !out_.empty())
             for (int i = 0; i < required_; ++i) out_ += "\r\n";
@@ -203,8 +205,8 @@ void escape(std::string& out, std::string_view s, bool attribute) {
 }
 
 constexpr std::array<std::string_view, 18> kVoid = {
-    "area", "base", "basefont", "bgsound", "br",    "col",   "embed",  "frame",  "hr",
-    "img",  "input", "keygen",  "link",    "meta", "param", "source", "track", "wbr"};
+    "area", "base",  "basefont", "bgsound", "br",   "col",   "embed",  "frame", "hr",
+    "img",  "input", "keygen",   "link",    "meta", "param", "source", "track", "wbr"};
 
 constexpr std::array<std::string_view, 8> kRawText = {
     "style", "script", "xmp", "iframe", "noembed", "noframes", "plaintext", "noscript"};

@@ -26,8 +26,8 @@ std::string removeDotSegments(std::string_view in) {
     bool trailingSlash = false;
     while (pos <= in.size()) {
         size_t next = in.find('/', pos);
-        std::string_view seg = in.substr(pos, next == std::string_view::npos ? std::string_view::npos
-                                                                             : next - pos);
+        std::string_view seg =
+            in.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
         bool last = next == std::string_view::npos;
         if (seg == ".") {
             trailingSlash = last;
@@ -166,8 +166,8 @@ std::string Host(std::string_view address) {
     if (at != std::string_view::npos) a = a.substr(at + 1);
     if (!a.empty() && a.front() == '[') {
         size_t close = a.find(']');
-        return lower(a.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                 : close - 1));
+        return lower(
+            a.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     size_t colon = a.find(':');
     return lower(a.substr(0, colon));

@@ -13,8 +13,8 @@ struct Parts {
     std::string scheme;
     std::string authority;  // user info, host and port
     std::string path;
-    std::string query;      // without "?"
-    std::string fragment;   // without "#"
+    std::string query;     // without "?"
+    std::string fragment;  // without "#"
     bool hasAuthority = false;
     bool hasQuery = false;
     bool hasFragment = false;

@@ -11,7 +11,7 @@ using Steady = std::chrono::steady_clock;
 // waits. Windows closed meanwhile are only retired; they go when the last
 // operation returns.
 class PageDriver::Busy {
-public:
+  public:
     explicit Busy(PageDriver& d) : d_(d) { ++d_.busy_; }
     ~Busy() {
         if (--d_.busy_ > 0) return;
@@ -22,7 +22,7 @@ public:
         d_.retired_.clear();
     }
 
-private:
+  private:
     PageDriver& d_;
 };
 
@@ -132,7 +132,6 @@ bool PageDriver::waitComplete(std::chrono::milliseconds limit) {
     }
     return false;
 }
-
 
 bool PageDriver::Page_Wait() {
     if (!windowAlive()) return false;

@@ -26,8 +26,8 @@ namespace web {
 // Polling deadlines and settling waits. Defaults are the service's; tests
 // shorten the deadlines.
 struct DriverTiming {
-    std::chrono::milliseconds attempt{60000};        // each load attempt
-    std::chrono::milliseconds navigatorWait{60000};  // Page_Wait, navigator
+    std::chrono::milliseconds attempt{60000};         // each load attempt
+    std::chrono::milliseconds navigatorWait{60000};   // Page_Wait, navigator
     std::chrono::milliseconds collectorWait{120000};  // Page_Wait, collector
     std::chrono::milliseconds outsideWait{120000};    // IE_Wait
     long settleMs = 500;                              // after a complete outside page
@@ -35,7 +35,7 @@ struct DriverTiming {
 };
 
 class PageDriver {
-public:
+  public:
     using WindowFactory = std::function<std::unique_ptr<BrowserWindow>()>;
 
     // `ownWindow` makes the program's browser window (frmIE) on first use;
@@ -79,7 +79,7 @@ public:
     void IE_Link(int site);
     BrowserWindow* IE_Window() { return outside_.get(); }
 
-private:
+  private:
     class Busy;
     bool loadNavigator(const std::string& address, const std::string& bytes);
     bool loadCollector(const std::string& address, const std::string& bytes);

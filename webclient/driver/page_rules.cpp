@@ -78,7 +78,9 @@ AddressCheck CheckServiceAddress(std::string_view address) {
     return {true, ""};
 }
 
-bool PostAllowed(std::string_view address) { return CheckServiceAddress(address).ok; }
+bool PostAllowed(std::string_view address) {
+    return CheckServiceAddress(address).ok;
+}
 
 std::string RebaseAddress(std::string_view address, std::string_view base) {
     url::Parts b = url::Split(base);
@@ -144,28 +146,42 @@ std::string OutsideSiteAddress(Program program, int n, clock_::TimePoint now) {
     // them and are replaced here when the real ones are known.
     static constexpr const char* kRegionalHome = "https://www.regional-racing.example/";
     static constexpr const char* kNationalHome = "https://www.national-racing.example/";
-    static constexpr const char* kRacingPage = "https://www.regional-racing.example/keiba/index.html";
+    static constexpr const char* kRacingPage =
+        "https://www.regional-racing.example/keiba/index.html";
     if (program == Program::kTessaro) {
         switch (n) {
-            case 0: return "https://live.regional-racing.example/";
+            case 0:
+                return "https://live.regional-racing.example/";
             case 1:
-            case 2: return kRegionalHome;
-            case 3: return "https://info.national-racing.example/KeibaWeb/TodayRaceInfo/TodayRaceInfoTop";
-            case 4: return kNationalHome;
-            case 5: return kRacingPage;
-            case 6: return "https://netbank.example/member/login";
-            default: return "";
+            case 2:
+                return kRegionalHome;
+            case 3:
+                return "https://info.national-racing.example/KeibaWeb/TodayRaceInfo/"
+                       "TodayRaceInfoTop";
+            case 4:
+                return kNationalHome;
+            case 5:
+                return kRacingPage;
+            case 6:
+                return "https://netbank.example/member/login";
+            default:
+                return "";
         }
     }
     switch (n) {
         case 0:
             return "https://live.regional-racing.example/cgi-bin/live/dispMovie.cgi?file=" +
                    clock_::Yyyymmdd(now) + "liv&type=2";
-        case 1: return kRegionalHome;
-        case 2: return "https://cards.racing.example/index.html";
-        case 3: return kRacingPage;
-        case 4: return kNationalHome;
-        default: return "";
+        case 1:
+            return kRegionalHome;
+        case 2:
+            return "https://cards.racing.example/index.html";
+        case 3:
+            return kRacingPage;
+        case 4:
+            return kNationalHome;
+        default:
+            return "";
     }
 }
 

@@ -90,7 +90,7 @@ std::string RebaseAddress(std::string_view address, std::string_view base);
 
 // The service's entry address and the collector's alternative hosts.
 class ServiceAddresses {
-public:
+  public:
     static constexpr const char* kDefaultEntry = "https://www.ovat4.example/keiba/pc";
     static constexpr const char* kEntryPath = "/keiba/pc";
 
@@ -112,7 +112,7 @@ public:
     const std::string& Base() const { return base_; }
     const std::string& ChooseBase(std::string_view outerHtml);
 
-private:
+  private:
     std::string entry_;
     std::array<std::string, 3> alternatives_;
     std::string base_;

@@ -1,10 +1,9 @@
 // The WebEngine host and the browser windows against a small local HTTP
 // server: loads, CP932 posts, frames, page actions, failed loads, and the
 // session shared with an outside window.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,7 +30,7 @@ struct Seen {
 };
 
 class Service {
-public:
+  public:
     Service() {
         auto page = [](httplib::Response& res, const std::string& utf8, int status = 200) {
             res.status = status;
@@ -56,8 +55,10 @@ public:
         server_.Post("/keiba/pc", [=, this](const httplib::Request& req, httplib::Response& res) {
             record(req);
             res.set_header("Set-Cookie", "SID=s3ss10n; Path=/");
-            page(res, "<html><head><title>インターネット投票</title></head><body><div> 開催要領</div>"
-                      "<p id=got>" + cp932::toUtf8(req.body) + "</p></body></html>");
+            page(res,
+                 "<html><head><title>インターネット投票</title></head><body><div> 開催要領</div>"
+                 "<p id=got>" +
+                     cp932::toUtf8(req.body) + "</p></body></html>");
         });
         server_.Get("/frames", [=, this](const httplib::Request& req, httplib::Response& res) {
             record(req);
@@ -65,15 +66,17 @@ public:
 <frame name="Left" src="/left"><frame name="Center" src="/center"></frameset></html>)");
         });
         server_.Get("/left", [=](const httplib::Request&, httplib::Response& res) {
-            page(res, "<html><body><p>レース・式別プルダウン表示用script部分呼び出しSTART</p>"
-                      "<input name=KINGAKU value=1></body></html>");
+            page(res,
+                 "<html><body><p>レース・式別プルダウン表示用script部分呼び出しSTART</p>"
+                 "<input name=KINGAKU value=1></body></html>");
         });
         server_.Get("/center", [=](const httplib::Request&, httplib::Response& res) {
             page(res, "<html><body><input type=checkbox name=c1 value=3></body></html>");
         });
         server_.Get("/session", [=, this](const httplib::Request& req, httplib::Response& res) {
             record(req);
-            page(res, "<html><body><p id=cookie>" + req.get_header_value("Cookie") + "</p></body></html>");
+            page(res, "<html><body><p id=cookie>" + req.get_header_value("Cookie") +
+                          "</p></body></html>");
         });
         server_.Get("/broken", [=](const httplib::Request&, httplib::Response& res) {
             page(res, "<html><body>システムエラーが発生しました</body></html>", 500);
@@ -96,11 +99,11 @@ public:
         return seen_;
     }
 
-private:
+  private:
     void record(const httplib::Request& req) {
         std::lock_guard<std::mutex> lock(mutex_);
-        seen_.push_back({req.method, req.path, req.target, req.body, req.get_header_value("Content-Type"),
-                         req.get_header_value("Cookie")});
+        seen_.push_back({req.method, req.path, req.target, req.body,
+                         req.get_header_value("Content-Type"), req.get_header_value("Cookie")});
     }
     httplib::Server server_;
     int port_ = 0;
@@ -123,7 +126,7 @@ int closedPort() {
 }
 
 class Browser : public ::testing::Test {
-protected:
+  protected:
     Browser()
         : driver(
               Program::kTessaro, [] { return std::make_unique<FrmIE>(Program::kTessaro); },
@@ -156,14 +159,16 @@ TEST_F(Browser, LoadsPostsAndReadsFrames) {
     EXPECT_EQ(post.body, cp932::fromUtf8("HANDLERR=P001S&MEMBERIDR=ab12&VENUE=大井"));
     EXPECT_EQ(post.query, "/keiba/pc?HANDLERR=P001S");
     EXPECT_NE(driver.Page_Document().OuterText().find("開催要領"), std::string::npos);
-    EXPECT_EQ(static_cast<FrmIE*>(driver.Window())->panel(1)->text().toStdString(), host.StatusText());
+    EXPECT_EQ(static_cast<FrmIE*>(driver.Window())->panel(1)->text().toStdString(),
+              host.StatusText());
 
     ASSERT_TRUE(driver.Page_Load(service.url("/frames"), ""));
     Document top = driver.Page_Document();
     EXPECT_NE(UpperAscii(top.OuterHtml()).find("FRAMESET"), std::string::npos);
     EXPECT_EQ(top.FrameNames(), (std::vector<std::string>{"Left", "Center"}));
-    EXPECT_NE(top.Frame("Left").OuterHtml().find("レース・式別プルダウン表示用script部分呼び出しSTART"),
-              std::string::npos);
+    EXPECT_NE(
+        top.Frame("Left").OuterHtml().find("レース・式別プルダウン表示用script部分呼び出しSTART"),
+        std::string::npos);
     EXPECT_EQ(top.Frame("Left").Url(), service.url("/left"));
     EXPECT_NE(host.Html("Center").find("name=\"c1\""), std::string::npos);
     EXPECT_EQ(host.Html("Right"), "");
@@ -208,7 +213,8 @@ TEST_F(Browser, FillsSelectsAndSubmitsAForm) {
 }
 
 TEST_F(Browser, FailedLoadsShowTheMarkerPage) {
-    ASSERT_FALSE(driver.Page_Load("http://127.0.0.1:" + std::to_string(closedPort()) + "/keiba/pc", ""));
+    ASSERT_FALSE(
+        driver.Page_Load("http://127.0.0.1:" + std::to_string(closedPort()) + "/keiba/pc", ""));
     BrowserHost& host = driver.Window()->Host();
     EXPECT_EQ(host.State(), ReadyState::kComplete);
     EXPECT_NE(host.Html().find("ページを表示できません"), std::string::npos);
@@ -263,7 +269,7 @@ TEST(FrmIEWindow, TitlePanelsAndPlacement) {
 
     frm.PlaceAfterDeposit();
     EXPECT_EQ(frm.size(), QSize(640, 600));  // 9600 x 9000 twips
-    frm.close();  // the session window only hides
+    frm.close();                             // the session window only hides
     EXPECT_TRUE(navigator.Page_IsOpen());
     EXPECT_FALSE(frm.isVisible());
 
