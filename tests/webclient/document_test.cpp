@@ -250,16 +250,15 @@ TEST(Document, FramesAreDocumentsOfTheirOwn) {
     EXPECT_EQ(d.Body().TagName(), "FRAMESET");
 }
 
-TEST(Document, ElementsOutliveTheDocumentHandleTheyCameFrom) {
+TEST(Document, ElementsStayValidWhileAnyCopyOfTheirDocumentLives) {
+    Document d = Document::Parse("<table><tr><td>残高</td></tr></table>");
     Element cell;
     {
-        Document d = Document::Parse("<table><tr><td>残高</td></tr></table>");
         Document copy = d;
         cell = copy.First("td");
-        // `cell` keeps pointing into the tree; the tree itself lives as long
-        // as a Document refers to it, so keep one for as long as elements.
-        EXPECT_EQ(cell.InnerText(), "残高");
     }
+    EXPECT_EQ(cell.InnerText(), "残高");
+    EXPECT_EQ(cell.Parent().TagName(), "TR");
 }
 
 TEST(Document, BrokenHtmlParsesWithoutHarm) {

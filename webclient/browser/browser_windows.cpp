@@ -227,4 +227,10 @@ QWebEnginePage* OpenUserWindow() {
     return window->host().page();
 }
 
+std::unique_ptr<PageDriver> MakePageDriver(Program program) {
+    return std::make_unique<PageDriver>(
+        program, [program] { return std::make_unique<FrmIE>(program); },
+        [] { return std::make_unique<OutsideBrowser>(); });
+}
+
 }  // namespace web

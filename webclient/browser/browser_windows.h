@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "webclient/browser/webengine_host.h"
+#include "webclient/driver/page_driver.h"
 #include "webclient/driver/page_rules.h"
 
 class QStatusBar;
@@ -80,6 +81,10 @@ class OutsideBrowser : public QMainWindow, public BrowserWindow {
 // Opens a page's new window (a link with a target, window.open) as an
 // outside window that belongs to the user.
 QWebEnginePage* OpenUserWindow();
+
+// The page driver of a program with its real windows (FrmIE for its own
+// window, OutsideBrowser for the outside ones).
+std::unique_ptr<PageDriver> MakePageDriver(Program program);
 
 // Closes the windows handed to the user. Runs by itself when the
 // application's event loop ends; a program that never ran one calls it.

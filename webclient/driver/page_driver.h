@@ -56,12 +56,12 @@ class PageDriver {
     void SetSendStop(bool stop) { sendStop_ = stop; }
 
     // ----- The program's browser window -----
-    bool Page_IsOpen() const { return window_ != nullptr; }
+    bool Page_IsOpen() const { return windowAlive(); }
     // Creates the window when it is not open yet (without showing it).
     BrowserWindow& Page_Open();
     // Creates it when needed and shows it.
     BrowserWindow& Page_Show();
-    BrowserWindow* Window() { return window_.get(); }
+    BrowserWindow* Window() { return windowAlive() ? window_.get() : nullptr; }
     // Closes the window; during a load it closes when the load returns.
     void Page_Unload();
 

@@ -127,16 +127,14 @@ int closedPort() {
 
 class Browser : public ::testing::Test {
   protected:
-    Browser()
-        : driver(
-              Program::kTessaro, [] { return std::make_unique<FrmIE>(Program::kTessaro); },
-              [] { return std::make_unique<OutsideBrowser>(); }) {
+    Browser() : owner(MakePageDriver(Program::kTessaro)), driver(*owner) {
         driver.Timing().attempt = std::chrono::seconds(10);
         driver.Timing().newInstanceMs = 0;
         driver.Timing().settleMs = 0;
     }
     Service service;
-    PageDriver driver;
+    std::unique_ptr<PageDriver> owner;
+    PageDriver& driver;
 };
 
 }  // namespace
@@ -242,9 +240,8 @@ TEST(FrmIEWindow, TitlePanelsAndPlacement) {
     ASSERT_EQ(screen->geometry().size(), QSize(800, 800));
     ASSERT_EQ(screen->logicalDotsPerInchX(), 96);
 
-    PageDriver navigator(
-        Program::kTessaro, [] { return std::make_unique<FrmIE>(Program::kTessaro); },
-        [] { return std::make_unique<OutsideBrowser>(); });
+    auto owner = MakePageDriver(Program::kTessaro);
+    PageDriver& navigator = *owner;
     auto& frm = static_cast<FrmIE&>(navigator.Page_Show());
     EXPECT_TRUE(frm.isVisible());
     EXPECT_EQ(frm.windowTitle(), "OVAT WebBrowser");
