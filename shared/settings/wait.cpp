@@ -9,14 +9,22 @@ std::function<void()>& pump() {
     static std::function<void()> p;
     return p;
 }
+std::function<void(long)>& eventWait() {
+    static std::function<void(long)> w;
+    return w;
+}
 }  // namespace
 
-void SetEventPump(std::function<void()> p) {
-    pump() = std::move(p);
-}
+void SetEventPump(std::function<void()> p) { pump() = std::move(p); }
+void SetEventWait(std::function<void(long)> w) { eventWait() = std::move(w); }
 
 void WaitMs(long milliseconds) {
     if (pump()) pump()();
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds > 0) {
+        if (eventWait())
+            eventWait()(milliseconds);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
     if (pump()) pump()();
 }

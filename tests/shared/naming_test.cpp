@@ -143,3 +143,12 @@ TEST(WaitMs, PumpsEventsBeforeAndAfterSleeping) {
     WaitMs(0);
     EXPECT_EQ(pumped, 2);
 }
+
+TEST(WaitMs, AnEventWaitTakesThePlaceOfTheSleep) {
+    std::vector<long> waits;
+    SetEventWait([&](long ms) { waits.push_back(ms); });
+    WaitMs(25);
+    WaitMs(0);
+    SetEventWait({});
+    EXPECT_EQ(waits, (std::vector<long>{25}));
+}
