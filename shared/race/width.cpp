@@ -53,6 +53,33 @@ char32_t decode(std::string_view s, size_t i, size_t& len) {
     return cp;
 }
 
+void encode(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// The full-width kana whose half-width form `text` begins with, preferring
+// the voiced kana of a kana followed by its mark; `len` gets the bytes used.
+const KanaPair* wideKana(std::string_view text, size_t& len) {
+    const KanaPair* found = nullptr;
+    for (const KanaPair& p : kKana) {
+        const std::string_view n = p.narrow;
+        if (text.substr(0, n.size()) == n && (!found || n.size() > len)) {
+            found = &p;
+            len = n.size();
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 std::string Narrow(std::string_view text) {
@@ -84,6 +111,29 @@ std::string NarrowUpper(std::string_view text) {
     std::string out = Narrow(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string Wide(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (size_t i = 0; i < text.size();) {
+        size_t len = 1;
+        const char32_t cp = decode(text, i, len);
+        if (cp == ' ') {
+            encode(out, 0x3000);
+        } else if (cp == '\\') {
+            encode(out, 0xFFE5);
+        } else if (cp >= 0x21 && cp <= 0x7E) {
+            encode(out, cp - 0x21 + 0xFF01);
+        } else if (const KanaPair* k =
+                       cp >= 0xFF61 && cp <= 0xFF9F ? wideKana(text.substr(i), len) : nullptr) {
+            encode(out, k->wide);
+        } else {
+            out.append(text.substr(i, len));
+        }
+        i += len;
+    }
     return out;
 }
 

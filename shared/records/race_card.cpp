@@ -13,6 +13,16 @@ namespace {
 
 constexpr std::string_view kMarks[] = {"△", "▲", "☆"};
 
+// The head count in a 2-byte field: a plain number up to 16 (the most a
+// card or a list has room for); 0 for blanks or anything else a damaged
+// file may hold there.
+int headCount(std::string_view field) {
+    const std::string_view t = sjis::trim(field);
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    const int n = static_cast<int>(受渡::LeadingNumber(t));
+    return n <= 16 ? n : 0;
+}
+
 }  // namespace
 
 std::string DenLine(const DenCard& c) {
@@ -56,7 +66,8 @@ std::string Den3Line(std::string_view venue, int race, std::string_view oddsTime
     const long n = std::min<long>(static_cast<long>(names.size()), kNames);
     odds::OddsLine head(odds::OddsKind::Tan3, static_cast<int>(n));
     head.SetHeader(venue, race, oddsTime);
-    for (long i = 1; i <= n; ++i) head.SetName(static_cast<int>(i), names[static_cast<size_t>(i - 1)]);
+    for (long i = 1; i <= n; ++i)
+        head.SetName(static_cast<int>(i), names[static_cast<size_t>(i - 1)]);
     std::string line = head.Bytes();
     for (size_t p = 0; p < labels.size() && p < static_cast<size_t>(kLabels); ++p) {
         const Triple& t = labels[p];
@@ -112,7 +123,7 @@ bool DenRecord::Load(const std::string& stem) {
 }
 
 int DenRecord::Tosu() const {
-    return static_cast<int>(受渡::LeadingNumber(RawField(line_, 0, den::Tosu)));
+    return headCount(RawField(line_, 0, den::Tosu));
 }
 
 std::string_view DenRecord::EntryBytes(int i, const FieldAt& f) const {
@@ -125,8 +136,7 @@ std::string DenRecord::Entry(int i, const FieldAt& f) const {
 }
 
 bool DenRecord::Kakutei() const {
-    const int n = std::min<int>(Tosu(), den::kEntries);
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= Tosu(); ++i)
         if (!sjis::trim(EntryBytes(i, den::Batai)).empty()) return true;
     return false;
 }
@@ -155,7 +165,7 @@ bool Den3Record::Load(const std::string& meeting, int race) {
 }
 
 int Den3Record::Tosu() const {
-    return static_cast<int>(受渡::LeadingNumber(RawField(line_, 0, den3::Tosu)));
+    return headCount(RawField(line_, 0, den3::Tosu));
 }
 
 std::string Den3Record::Name(int i, const FieldAt& f) const {

@@ -83,12 +83,13 @@ class DenRecord : public FixedRecord {
   public:
     DenRecord() : FixedRecord(den::kLineLength) {}
     // Reads `stem` + ".den"; false (and File() false) when the file is
-    // missing, has no whole record or its head count is 0.
+    // missing, has no whole record or no head count from 1 to 16.
     bool Load(const std::string& stem);
     // Takes a line as it is (for tests and tools).
     bool Set(std::string line);
 
-    // Head count (highest horse number).
+    // Head count (highest horse number); 0 when the field is blank or holds
+    // anything but a number up to 16.
     int Tosu() const;
     // Header field, trimmed text.
     std::string Text(const FieldAt& f) const { return TextField(line_, 0, f); }
@@ -118,6 +119,7 @@ class Den3Record : public FixedRecord {
     // the file is missing or the record is not whole.
     bool Load(const std::string& meeting, int race);
 
+    // Head count, read as the race card's.
     int Tosu() const;
     std::string Text(const FieldAt& f) const { return TextField(line_, 0, f); }
     // Name entry i (1..16): `UmaNo` or `Bamei`, trimmed.

@@ -4,9 +4,11 @@
 #include "shared/records/payouts.h"
 #include "shared/records/race_card.h"
 #include "tests/shared/test_files.h"
+#include "tests/support/race_cards.h"
 
 using namespace records;
 using namespace testfiles;
+using testsupport::TenHorseCard;
 
 namespace {
 
@@ -19,40 +21,10 @@ std::string at(std::string_view line, long offset, long width) {
     return std::string(line.substr(static_cast<size_t>(offset), static_cast<size_t>(width)));
 }
 
-DenCard tenHorseCard() {
-    DenCard c;
-    c.Baba = "大井";
-    c.Race = "11";
-    c.Tosu = "10";
-    c.Turf = "ダ";
-    c.Kyori = "1400";
-    c.Date = "20081225";
-    c.Start = "20:10";
-    c.Sara = "サラ系";
-    c.Futan = "別定";
-    c.Kai = "054";
-    c.Grade = "G1";
-    c.Hondai = "第54回 東京大賞典 G1";
-    c.Joken = "G1";
-    for (int i = 1; i <= 10; ++i) {
-        DenEntry e;
-        e.Wak = std::to_string((i + 1) / 2 > 8 ? 8 : (i + 1) / 2);
-        e.Uma = std::to_string(i);
-        e.Bamei = "ﾎｰｽ" + std::to_string(i);
-        e.Juryo = "57.0";
-        e.Kisi = i == 3 ? "▲見習騎手" : "騎手" + std::to_string(i);
-        e.Zogen = i == 1 ? "±０" : i == 2 ? "初" : "＋４";
-        e.Column7 = "column seven";
-        e.Age = "牡4";
-        c.entries.push_back(e);
-    }
-    return c;
-}
-
 }  // namespace
 
 TEST(RaceCard, TenHorseLineLayout) {
-    const std::string line = DenLine(tenHorseCard());
+    const std::string line = DenLine(TenHorseCard());
     ASSERT_EQ(line.size(), 1866u);
     struct Case {
         long offset, width;
@@ -93,7 +65,7 @@ TEST(RaceCard, TenHorseLineLayout) {
 TEST(RaceCard, WrittenWholeAndReadFromTheLastRecord) {
     TempDir dir;
     const std::string stem = dir / "大井20081225S11";
-    DenCard card = tenHorseCard();
+    DenCard card = TenHorseCard();
     ASSERT_TRUE(WriteDen(stem, DenLine(card)));
     EXPECT_EQ(Read(stem + ".den").size(), 1868u);
     EXPECT_EQ(Read(stem + ".den").substr(1866), "\r\n");
@@ -136,12 +108,12 @@ TEST(RaceCard, UnreadableCardsAreNotLoaded) {
     const std::string stem = dir / "川崎20090101S01";
     DenRecord r;
     EXPECT_FALSE(r.Load(stem));  // missing
-    DenCard noHorses = tenHorseCard();
+    DenCard noHorses = TenHorseCard();
     noHorses.Tosu = "";
     Write(stem + ".den", DenLine(noHorses) + "\r\n");
     EXPECT_FALSE(r.Load(stem));  // head count 0
     EXPECT_FALSE(r.File());
-    Write(stem + ".den", DenLine(tenHorseCard()).substr(0, 1000));
+    Write(stem + ".den", DenLine(TenHorseCard()).substr(0, 1000));
     EXPECT_FALSE(r.Load(stem));  // cut short
     EXPECT_EQ(r.Tosu(), 0);
     EXPECT_EQ(r.Entry(1, den::Bamei), "");
