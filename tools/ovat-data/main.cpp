@@ -9,6 +9,7 @@ namespace {
 
 int usage(std::ostream& out, int code) {
     out << "usage: ovat-data dump FILE [--at HHMM]   the chosen snapshot of a data file as JSON\n"
+           "       ovat-data rank FILE [--at HHMM]   the popularity ranking of an odds snapshot\n"
            "       ovat-data demo DIR                a sample race written into DIR/<year>/\n";
     return code;
 }
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     using Command = int (*)(const ovatdata::Args&, std::ostream&, std::ostream&);
     const std::map<std::string, Command> commands = {
         {"dump", ovatdata::Dump},
+        {"rank", ovatdata::Rank},
         {"demo", ovatdata::Demo},
     };
     if (argc < 2) return usage(std::cerr, 2);
