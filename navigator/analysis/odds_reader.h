@@ -69,6 +69,11 @@ class OddsReader {
   public:
     virtual ~OddsReader() = default;
 
+    // The timed load of every kind under one name (`Pat_Tan_Time`,
+    // `Pat_Wak_Time` ...): the snapshot as of time key `Manual`, the newest
+    // for "".
+    void Load(std::string_view Yomi, std::string_view Manual = {}) { loadAt(Yomi, Manual); }
+
     // True after a successful load.
     bool File() const { return file_; }
     // Venue ("大井"), trimmed.

@@ -210,26 +210,25 @@ std::string pWak::RankWakTan(int Index) const {
     return r > 0 ? std::to_string(r) : std::string();
 }
 
-void pWak::Odds_Ninki_WakFuk() {
-    if (!File()) return;
+// Score of bracket a: the sum of the odds of (a, b) over the other
+// brackets b, missing odds as 999.
+void pWak::rankBrackets(std::string (pWak::*odds)(int, int) const, std::vector<int>& rankOf,
+                        std::vector<int>& atRank) const {
     std::vector<double> score(odds::kBrackets + 1, 0);
     for (int a = 1; a <= odds::kBrackets; ++a)
         for (int b = 1; b <= odds::kBrackets; ++b)
             if (b != a)
                 score[static_cast<size_t>(a)] +=
-                    OddsValue(FukOdds(a, b), kBracketZero, kBracketMissing);
-    RankByScore(score, rankFuk_, atRankFuk_);
+                    OddsValue((this->*odds)(a, b), kBracketZero, kBracketMissing);
+    RankByScore(score, rankOf, atRank);
+}
+
+void pWak::Odds_Ninki_WakFuk() {
+    if (File()) rankBrackets(&pWak::FukOdds, rankFuk_, atRankFuk_);
 }
 
 void pWak::Odds_Ninki_WakTan() {
-    if (!File()) return;
-    std::vector<double> score(odds::kBrackets + 1, 0);
-    for (int a = 1; a <= odds::kBrackets; ++a)
-        for (int b = 1; b <= odds::kBrackets; ++b)
-            if (b != a)
-                score[static_cast<size_t>(a)] +=
-                    OddsValue(TanOdds(a, b), kBracketZero, kBracketMissing);
-    RankByScore(score, rankTan_, atRankTan_);
+    if (File()) rankBrackets(&pWak::TanOdds, rankTan_, atRankTan_);
 }
 
 std::vector<OddsRow> pWak::sortedTable(int t) const {

@@ -145,6 +145,8 @@ class pWak : public OddsReader {
     std::string digit(int t, int p, int m) const;
     std::string label(int t, int p) const;
     std::vector<OddsRow> sortedTable(int t) const;
+    void rankBrackets(std::string (pWak::*odds)(int, int) const, std::vector<int>& rankOf,
+                      std::vector<int>& atRank) const;
 
     std::vector<int> rankFuk_, atRankFuk_, rankTan_, atRankTan_;
     std::vector<OddsRow> sortedFuk_, sortedTan_;

@@ -7,6 +7,7 @@
 
 #include "shared/race/text.h"
 #include "shared/records/odds_store.h"
+#include "tests/support/odds_files.h"
 #include "tests/support/temp_folder.h"
 
 using namespace オッズ人気;
@@ -39,10 +40,8 @@ class NinkiTablesTest : public ::testing::Test {
     }
 
     void add(OddsKind kind, int tosu, const std::function<void(OddsLine&)>& fill) {
-        OddsLine l(kind, tosu);
-        l.SetHeader("大井", 11, "10:30現在");
-        fill(l);
-        ASSERT_TRUE(odds::AppendSnapshot(Layout(kind).ext, stem_, l.Bytes(), true));
+        testsupport::AppendSnapshots(kind, tosu, stem_ + std::string(Layout(kind).ext),
+                                     {"10:30現在"}, fill);
     }
 
     // A race of n runners in every kind but those in `without`. Win odds

@@ -10,6 +10,7 @@
 
 #include "shared/race/cp932.h"
 #include "shared/records/odds_store.h"
+#include "tests/support/odds_files.h"
 #include "tests/support/temp_folder.h"
 
 using namespace analysis;
@@ -35,17 +36,17 @@ class OddsReaders : public ::testing::Test {
     std::string path(OddsKind kind) const { return stem_ + std::string(Layout(kind).ext); }
 
     // Appends one snapshot of `kind` taken at `time` to the race's file.
-    std::string line(OddsKind kind, int tosu, const std::string& time, const Fill& fill = {},
-                     int race = 11) {
+    // The bytes of one snapshot line.
+    static std::string line(OddsKind kind, int tosu, const std::string& time,
+                            const Fill& fill = {}) {
         OddsLine l(kind, tosu);
-        l.SetHeader("大井", race, time);
+        l.SetHeader("大井", 11, time);
         if (fill) fill(l);
         return l.Bytes();
     }
     void add(OddsKind kind, int tosu, const std::string& time, const Fill& fill = {},
              int race = 11) {
-        ASSERT_TRUE(odds::AppendSnapshot(Layout(kind).ext, stem_,
-                                         line(kind, tosu, time, fill, race), true));
+        testsupport::AppendSnapshots(kind, tosu, path(kind), {time}, fill, race);
     }
     void write(OddsKind kind, const std::string& bytes) {
         std::ofstream(path(kind), std::ios::binary | std::ios::trunc) << bytes;
@@ -364,44 +365,55 @@ TEST_F(OddsReaders, TanSortedLists) {
         int uma, wak;
         std::string sisu;
     };
-    auto check = [&](const char* list, std::function<Row(int)> got, std::vector<Row> want) {
-        for (size_t i = 0; i < want.size(); ++i) {
-            const Row g = got(static_cast<int>(i + 1));
-            EXPECT_EQ(g.odds, want[i].odds) << list << " row " << i + 1;
-            EXPECT_EQ(g.uma, want[i].uma) << list << " row " << i + 1;
-            EXPECT_EQ(g.wak, want[i].wak) << list << " row " << i + 1;
-            EXPECT_EQ(g.sisu, want[i].sisu) << list << " row " << i + 1;
-        }
+    struct List {
+        const char* name;
+        std::string (pTan::*odds)(int) const;
+        int (pTan::*uma)(int) const;
+        int (pTan::*wak)(int) const;
+        std::string (pTan::*sisu)(int) const;
+        std::vector<Row> rows;
+    } lists[] = {
+        {"win",
+         &pTan::SrtTan,
+         &pTan::SrtTanUma,
+         &pTan::SrtTanWak,
+         &pTan::SrtTanSisu,
+         {{"2", 3, 3, "2.50"},
+          {"5", 1, 1, "1.80"},
+          {"9", 2, 2, ""},
+          {"1000", 4, 4, ""},
+          {"1000", 5, 5, ""}}},
+        // From 3, 1, 2, 4, 5: the two 1.5s keep 1 before 2 (sorted afresh,
+        // 2 would come first); the missing 100 and the 120 stay in order.
+        {"place low",
+         &pTan::SrtFukL,
+         &pTan::SrtFukLUma,
+         &pTan::SrtFukLWak,
+         &pTan::SrtFukLSisu,
+         {{"1.2", 3, 3, "1.25"},
+          {"1.5", 1, 1, "1.00"},
+          {"1.5", 2, 2, ""},
+          {"100", 4, 4, ""},
+          {"120", 5, 5, ""}}},
+        {"place high",
+         &pTan::SrtFukH,
+         &pTan::SrtFukHUma,
+         &pTan::SrtFukHWak,
+         &pTan::SrtFukHSisu,
+         {{"1.1", 3, 3, "1.82"},
+          {"2", 1, 1, "1.00"},
+          {"2", 2, 2, ""},
+          {"100", 4, 4, ""},
+          {"100", 5, 5, ""}}},
     };
-    check("win",
-          [&](int i) {
-              return Row{r.SrtTan(i), r.SrtTanUma(i), r.SrtTanWak(i), r.SrtTanSisu(i)};
-          },
-          {{"2", 3, 3, "2.50"},
-           {"5", 1, 1, "1.80"},
-           {"9", 2, 2, ""},
-           {"1000", 4, 4, ""},
-           {"1000", 5, 5, ""}});
-    // From 3, 1, 2, 4, 5: the two 1.5s keep 1 before 2; the missing 100s
-    // and the 120 stay in that order.
-    check("place low",
-          [&](int i) {
-              return Row{r.SrtFukL(i), r.SrtFukLUma(i), r.SrtFukLWak(i), r.SrtFukLSisu(i)};
-          },
-          {{"1.2", 3, 3, "1.25"},
-           {"1.5", 1, 1, "1.00"},
-           {"1.5", 2, 2, ""},
-           {"100", 4, 4, ""},
-           {"120", 5, 5, ""}});
-    check("place high",
-          [&](int i) {
-              return Row{r.SrtFukH(i), r.SrtFukHUma(i), r.SrtFukHWak(i), r.SrtFukHSisu(i)};
-          },
-          {{"1.1", 3, 3, "1.82"},
-           {"2", 1, 1, "1.00"},
-           {"2", 2, 2, ""},
-           {"100", 4, 4, ""},
-           {"100", 5, 5, ""}});
+    for (const auto& l : lists)
+        for (int i = 1; i <= static_cast<int>(l.rows.size()); ++i) {
+            const Row& want = l.rows[static_cast<size_t>(i - 1)];
+            EXPECT_EQ((r.*l.odds)(i), want.odds) << l.name << " row " << i;
+            EXPECT_EQ((r.*l.uma)(i), want.uma) << l.name << " row " << i;
+            EXPECT_EQ((r.*l.wak)(i), want.wak) << l.name << " row " << i;
+            EXPECT_EQ((r.*l.sisu)(i), want.sisu) << l.name << " row " << i;
+        }
     EXPECT_EQ(r.SrtTan(6), "");
     EXPECT_EQ(r.SrtTanUma(0), 0);
 }

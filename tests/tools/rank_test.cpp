@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "shared/records/odds_store.h"
+#include "tests/support/odds_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/ovat-data/commands.h"
 
@@ -18,18 +19,9 @@ namespace {
 class OddsRank : public ::testing::Test {
   protected:
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
-
-    // Appends one snapshot per time, each filled by `fill`.
-    std::string write(OddsKind kind, int tosu, std::vector<std::string> times,
-                      const std::function<void(OddsLine&)>& fill) {
-        const std::string p = file("大井20081225S11" + std::string(Layout(kind).ext));
-        for (const auto& t : times) {
-            OddsLine l(kind, tosu);
-            l.SetHeader("大井", 11, t);
-            fill(l);
-            EXPECT_TRUE(AppendSnapshotTo(kind, p, l.Bytes(), true));
-        }
-        return p;
+    // The race's file of one kind.
+    std::string path(OddsKind kind) const {
+        return file("大井20081225S11" + std::string(Layout(kind).ext));
     }
 
     int rank(const ovatdata::Args& args) {
@@ -52,7 +44,8 @@ std::string head(const std::string& kind, int records, int record, const std::st
 }  // namespace
 
 TEST_F(OddsRank, WinAndPlaceRanksPerHorse) {
-    const std::string p = write(OddsKind::Tan, 3, {"10:30現在"}, [](OddsLine& l) {
+    const std::string p = path(OddsKind::Tan);
+    testsupport::AppendSnapshots(OddsKind::Tan, 3, p, {"10:30現在"}, [](OddsLine& l) {
         l.SetHorse(1, 1, "ｱｵｲﾎｼ", "1.5", "1.1", "1.2");
         l.SetHorse(2, 2, "ｷﾀｶｾﾞ", "1.5", "1.0", "0.0");
         l.SetHorse(3, 3, "ﾐﾅﾐ", "3.0", kScratched, kScratched);
@@ -72,11 +65,13 @@ TEST_F(OddsRank, WinAndPlaceRanksPerHorse) {
 // come with the value they are ranked by and the text the page showed.
 TEST_F(OddsRank, CombinationsInPopularityOrder) {
     int tag = 0;
-    const std::string uma = write(OddsKind::Uma, 3, {"09:30現在", "10:30現在"}, [&](OddsLine& l) {
-        l.SetOdds({1, 2}, ++tag == 1 ? "2.0" : "3.5");
-        l.SetOdds({1, 3}, kScratched);
-        l.SetOdds({2, 3}, "3.5");
-    });
+    const std::string uma = path(OddsKind::Uma);
+    testsupport::AppendSnapshots(OddsKind::Uma, 3, uma, {"09:30現在", "10:30現在"},
+                                 [&](OddsLine& l) {
+                                     l.SetOdds({1, 2}, ++tag == 1 ? "2.0" : "3.5");
+                                     l.SetOdds({1, 3}, kScratched);
+                                     l.SetOdds({2, 3}, "3.5");
+                                 });
     ASSERT_EQ(rank({uma}), 0) << err_.str();
     EXPECT_EQ(out_.str(), head(".uma", 2, 2, "10:30現在") +
                               R"(,"Tosu":3,"horses":[2,1,3],"order":[)"
@@ -90,7 +85,8 @@ TEST_F(OddsRank, CombinationsInPopularityOrder) {
               std::string::npos);
 
     const std::vector<std::string> odds = {"60.0", "50.0", "40.0", "30.0", "0.0", "10.0"};
-    const std::string tan3 = write(OddsKind::Tan3, 3, {"10:30現在"}, [&](OddsLine& l) {
+    const std::string tan3 = path(OddsKind::Tan3);
+    testsupport::AppendSnapshots(OddsKind::Tan3, 3, tan3, {"10:30現在"}, [&](OddsLine& l) {
         for (int p = 1; p <= 6; ++p)
             l.SetOdds(ComboAt(ComboOrder::Trifecta, p, 3), odds[static_cast<size_t>(p - 1)]);
     });
@@ -105,7 +101,8 @@ TEST_F(OddsRank, CombinationsInPopularityOrder) {
                               R"({"rank":6,"combo":"3-1-2","odds":"10000","text":"10000"}]})"
                               "\n");
 
-    const std::string wak = write(OddsKind::Wak, 0, {"10:30現在"}, [](OddsLine& l) {
+    const std::string wak = path(OddsKind::Wak);
+    testsupport::AppendSnapshots(OddsKind::Wak, 0, wak, {"10:30現在"}, [](OddsLine& l) {
         for (int p = 1; p <= 36; ++p)
             l.SetOdds(ComboAt(ComboOrder::BracketQuinella, p, 8), p == 2 ? "1.0" : "5.0", {}, 0);
         for (int p = 1; p <= 64; ++p)

@@ -29,6 +29,10 @@ const odds::OddsLayout* OddsLayoutOfPath(const std::string& path);
 // What makes the file unreadable as an odds file of this layout (missing,
 // empty, lines of another length); "" when fine.
 std::string OddsFileProblem(const std::string& path, const odds::OddsLayout& layout);
+// The layout of an odds file that can be read; nullptr, with one line
+// `where` + the problem written to `err`, when it cannot.
+const odds::OddsLayout* CheckedOddsFile(const std::string& path, const std::string& where,
+                                        std::ostream& err);
 // The time key of `--at HHMM` (also hh:mm) into `at` ("" when not given);
 // false, with a message for `command`, when the flag has no time.
 bool TimeOption(const Args& args, const std::string& command, std::string& at, std::ostream& err);

@@ -88,17 +88,24 @@ const odds::OddsLayout* OddsLayoutOfPath(const std::string& path) {
     return odds::LayoutOfExt(std::string_view(path).substr(dot));
 }
 
-int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err) {
-    const std::string where = "ovat-data dump: " + path + ": ";
+const odds::OddsLayout* CheckedOddsFile(const std::string& path, const std::string& where,
+                                        std::ostream& err) {
     const odds::OddsLayout* l = OddsLayoutOfPath(path);
     if (!l) {
         err << where << "not an odds file\n";
-        return 2;
+        return nullptr;
     }
     if (std::string problem = OddsFileProblem(path, *l); !problem.empty()) {
         err << where << problem << "\n";
-        return 2;
+        return nullptr;
     }
+    return l;
+}
+
+int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err) {
+    const std::string where = "ovat-data dump: " + path + ": ";
+    const odds::OddsLayout* l = CheckedOddsFile(path, where, err);
+    if (!l) return 2;
     const odds::Snapshot s = odds::ReadAtTimeOf(l->kind, path, at);
     if (!s.File) {
         err << where << "no complete " << l->ext << " record\n";

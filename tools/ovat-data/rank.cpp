@@ -1,6 +1,5 @@
 // rank: the popularity ranking of one odds snapshot as the navigator works
 // it out, so that it can be checked against the service's page.
-#include <functional>
 #include <string>
 
 #include "navigator/analysis/odds_readers.h"
@@ -110,14 +109,17 @@ void triples(Json& j, TripleReader& r) {
         });
 }
 
-// The ranking of a loaded reader, written by `body`; false when the reader
-// could not be loaded.
-bool emit(Json& j, const odds::OddsLayout& l, const OddsReader& r,
-          const std::function<void()>& body) {
+// Loads the snapshot into a reader of kind R and writes its ranking with
+// `body`; false when the reader could not be loaded.
+template <class R, class Body>
+bool ranked(Json& j, const odds::OddsLayout& l, const std::string& stem, const std::string& at,
+            Body body) {
+    R r;
+    r.Load(stem, at);
     if (!r.File()) return false;
     j.beginObject();
     header(j, r, l);
-    body();
+    body(j, r);
     j.endObject();
     return true;
 }
@@ -133,62 +135,33 @@ int Rank(const Args& args, std::ostream& out, std::ostream& err) {
     std::string at;
     if (!TimeOption(args, "rank", at, err)) return 2;
     const std::string where = "ovat-data rank: " + path + ": ";
-    const odds::OddsLayout* l = OddsLayoutOfPath(path);
-    if (!l) {
-        err << where << "not an odds file (.tan .wak .uma .wide .tan2 .fuk3 .tan3)\n";
-        return 2;
-    }
-    if (std::string problem = OddsFileProblem(path, *l); !problem.empty()) {
-        err << where << problem << "\n";
-        return 2;
-    }
+    const odds::OddsLayout* l = CheckedOddsFile(path, where, err);
+    if (!l) return 2;
     const std::string stem = path.substr(0, path.size() - l->ext.size());
     Json j(out);
     bool ok = false;
-    // Each reader's timed load; an empty time loads the newest snapshot.
     switch (l->kind) {
-        case OddsKind::Tan: {
-            pTan r;
-            r.Pat_Tan_Time(stem, at);
-            ok = emit(j, *l, r, [&] { tan(j, r); });
+        case OddsKind::Tan:
+            ok = ranked<pTan>(j, *l, stem, at, tan);
             break;
-        }
-        case OddsKind::Wak: {
-            pWak r;
-            r.Pat_Wak_Time(stem, at);
-            ok = emit(j, *l, r, [&] { wak(j, r); });
+        case OddsKind::Wak:
+            ok = ranked<pWak>(j, *l, stem, at, wak);
             break;
-        }
-        case OddsKind::Uma: {
-            pUma r;
-            r.Pat_Uma_Time(stem, at);
-            ok = emit(j, *l, r, [&] { pairs(j, r); });
+        case OddsKind::Uma:
+            ok = ranked<pUma>(j, *l, stem, at, pairs);
             break;
-        }
-        case OddsKind::Wide: {
-            pWide r;
-            r.Pat_Wide_Time(stem, at);
-            ok = emit(j, *l, r, [&] { pairs(j, r); });
+        case OddsKind::Wide:
+            ok = ranked<pWide>(j, *l, stem, at, pairs);
             break;
-        }
-        case OddsKind::Tan2: {
-            pTan2 r;
-            r.Pat_Tan_Time(stem, at);
-            ok = emit(j, *l, r, [&] { pairs(j, r); });
+        case OddsKind::Tan2:
+            ok = ranked<pTan2>(j, *l, stem, at, pairs);
             break;
-        }
-        case OddsKind::Fuk3: {
-            pFuk r;
-            r.Pat_Fuk_Time(stem, at);
-            ok = emit(j, *l, r, [&] { triples(j, r); });
+        case OddsKind::Fuk3:
+            ok = ranked<pFuk>(j, *l, stem, at, triples);
             break;
-        }
-        case OddsKind::Tan3: {
-            pTan3 r;
-            r.Pat_Tan_Time(stem, at);
-            ok = emit(j, *l, r, [&] { triples(j, r); });
+        case OddsKind::Tan3:
+            ok = ranked<pTan3>(j, *l, stem, at, triples);
             break;
-        }
     }
     if (!ok) {
         err << where << "no readable snapshot (a damaged record, or a head count outside 1.."
