@@ -121,6 +121,8 @@ struct Outcome {
 std::string RankPair(int a, int b);
 std::string RankTriple(int a, int b, int c);
 
+// Keeps references to the readers, which must outlive it: a race load that
+// creates new readers creates new tables too.
 class NinkiTables {
   public:
     explicit NinkiTables(const Readers& readers);
