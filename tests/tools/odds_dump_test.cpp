@@ -8,6 +8,7 @@
 
 #include "shared/race/clock.h"
 #include "shared/records/odds_store.h"
+#include "tests/support/odds_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/ovat-data/commands.h"
 
@@ -26,12 +27,7 @@ protected:
     std::string write(OddsKind kind, int tosu, std::vector<std::string> times,
                       const std::function<void(OddsLine&)>& fill) {
         const std::string p = file("大井20081225S11" + std::string(Layout(kind).ext));
-        for (const auto& t : times) {
-            OddsLine l(kind, tosu);
-            l.SetHeader("大井", 11, t);
-            fill(l);
-            EXPECT_TRUE(AppendSnapshotTo(kind, p, l.Bytes(), true));
-        }
+        testsupport::AppendSnapshots(kind, tosu, p, times, fill);
         return p;
     }
 

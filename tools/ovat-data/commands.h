@@ -6,16 +6,22 @@
 #include <string>
 #include <vector>
 
+namespace odds {
+struct OddsLayout;
+}
+
 namespace ovatdata {
 
 using Args = std::vector<std::string>;
 
 // dump FILE [--at HHMM] [--race N]: one record file as JSON.
 int Dump(const Args& args, std::ostream& out, std::ostream& err);
-// Odds files (.tan .wak .uma .wide .tan2 .fuk3 .tan3).
 // Odds files (.tan .wak .uma .wide .tan2 .fuk3 .tan3); `at` is the time
 // key of the wanted snapshot ("" for the newest).
 int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err);
+// rank FILE [--at HHMM]: the popularity ranking of an odds file's snapshot
+// as JSON.
+int Rank(const Args& args, std::ostream& out, std::ostream& err);
 // demo DIR: writes a small sample race into DIR/<year>/ and lists the files.
 int Demo(const Args& args, std::ostream& out, std::ostream& err);
 
@@ -29,6 +35,19 @@ int DumpRecord(const std::string& path, const Args& args, std::ostream& out, std
 // `in`, one a line, stored scrambled in the program folder's "Tessaro.ini".
 int SetAccount(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int SetAccountCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+// The odds layout of a file by its extension; nullptr for other files.
+const odds::OddsLayout* OddsLayoutOfPath(const std::string& path);
+// What makes the file unreadable as an odds file of this layout (missing,
+// empty, lines of another length); "" when fine.
+std::string OddsFileProblem(const std::string& path, const odds::OddsLayout& layout);
+// The layout of an odds file that can be read; nullptr, with one line
+// `where` + the problem written to `err`, when it cannot.
+const odds::OddsLayout* CheckedOddsFile(const std::string& path, const std::string& where,
+                                        std::ostream& err);
+// The time key of `--at HHMM` (also hh:mm) into `at` ("" when not given);
+// false, with a message for `command`, when the flag has no time.
+bool TimeOption(const Args& args, const std::string& command, std::string& at, std::ostream& err);
 
 // The value after `flag` in args (and whether the flag was there).
 bool Option(const Args& args, const std::string& flag, std::string& value);

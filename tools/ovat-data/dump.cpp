@@ -24,6 +24,17 @@ std::string Positional(const Args& args) {
     return {};
 }
 
+bool TimeOption(const Args& args, const std::string& command, std::string& at, std::ostream& err) {
+    at.clear();
+    if (Option(args, "--at", at) && (at.empty() || at.rfind("--", 0) == 0)) {
+        err << "ovat-data " << command << ": --at needs a time such as 1030\n";
+        return false;
+    }
+    // Time keys carry no colon: 10:30 means 1030.
+    std::erase(at, ':');
+    return true;
+}
+
 namespace {
 
 std::string extensionOf(const std::string& path) {
@@ -48,12 +59,7 @@ int Dump(const Args& args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::string at;
-    if (Option(args, "--at", at) && (at.empty() || at.rfind("--", 0) == 0)) {
-        err << "ovat-data dump: --at needs a time such as 1030\n";
-        return 2;
-    }
-    // Time keys carry no colon: 10:30 means 1030.
-    std::erase(at, ':');
+    if (!TimeOption(args, "dump", at, err)) return 2;
     const std::string ext = extensionOf(path);
     if (isOddsExt(ext)) return DumpOdds(path, at, out, err);
     if (IsRecordFile(path)) return DumpRecord(path, args, out, err);

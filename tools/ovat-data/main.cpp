@@ -9,6 +9,7 @@ namespace {
 
 int usage(std::ostream& out, int code) {
     out << "usage: ovat-data dump FILE [--at HHMM]   the chosen snapshot of a data file as JSON\n"
+           "       ovat-data rank FILE [--at HHMM]   the popularity ranking of an odds snapshot\n"
            "       ovat-data demo DIR                a sample race written into DIR/<year>/\n"
            "       ovat-data dump FILE [--race N]   race cards, results, payouts (.den .sei .pay\n"
            "                                        .den3), Ovatinfo.txt and Ovatbaba.txt as JSON\n"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     using Command = int (*)(const ovatdata::Args&, std::ostream&, std::ostream&);
     const std::map<std::string, Command> commands = {
         {"dump", ovatdata::Dump},
+        {"rank", ovatdata::Rank},
         {"demo", ovatdata::Demo},
         {"set-account", ovatdata::SetAccountCommand},
     };

@@ -30,25 +30,6 @@ long firstLineLength(const std::string& path, long recordLength) {
     return end == std::string::npos ? -1 : static_cast<long>(end);
 }
 
-// What makes the file unreadable as this kind of odds file; "" when fine.
-std::string problemOf(const std::string& path, const odds::OddsLayout& l) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (!fs::exists(st)) return "no such file";
-    if (!fs::is_regular_file(st)) return "not a regular file";
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) return "cannot read the file";
-    if (size == 0) return "empty file, no snapshot";
-    const long first = firstLineLength(path, l.recordLength());
-    if (first < 0)
-        return "no line end within the first " + std::to_string(l.recordLength()) + " bytes; a " +
-               std::string(l.ext) + " line has " + std::to_string(l.lineLength) + " bytes";
-    if (first != l.lineLength)
-        return "lines of " + std::to_string(first) + " bytes; a " + std::string(l.ext) +
-               " line has " + std::to_string(l.lineLength) + " bytes";
-    return {};
-}
-
 void horses(Json& j, const OddsRecord& r) {
     j.key("horses").beginArray();
     for (int i = 1; i <= r.Tosu(); ++i) {
@@ -82,19 +63,49 @@ void combos(Json& j, const OddsRecord& r, const char* key, int table) {
 
 }  // namespace
 
-int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err) {
-    const std::string where = "ovat-data dump: " + path + ": ";
+std::string OddsFileProblem(const std::string& path, const odds::OddsLayout& l) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) return "no such file";
+    if (!fs::is_regular_file(st)) return "not a regular file";
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) return "cannot read the file";
+    if (size == 0) return "empty file, no snapshot";
+    const long first = firstLineLength(path, l.recordLength());
+    if (first < 0)
+        return "no line end within the first " + std::to_string(l.recordLength()) + " bytes; a " +
+               std::string(l.ext) + " line has " + std::to_string(l.lineLength) + " bytes";
+    if (first != l.lineLength)
+        return "lines of " + std::to_string(first) + " bytes; a " + std::string(l.ext) +
+               " line has " + std::to_string(l.lineLength) + " bytes";
+    return {};
+}
+
+const odds::OddsLayout* OddsLayoutOfPath(const std::string& path) {
     const size_t dot = path.find_last_of('.');
-    const odds::OddsLayout* l =
-        dot == std::string::npos ? nullptr : odds::LayoutOfExt(std::string_view(path).substr(dot));
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+    return odds::LayoutOfExt(std::string_view(path).substr(dot));
+}
+
+const odds::OddsLayout* CheckedOddsFile(const std::string& path, const std::string& where,
+                                        std::ostream& err) {
+    const odds::OddsLayout* l = OddsLayoutOfPath(path);
     if (!l) {
         err << where << "not an odds file\n";
-        return 2;
+        return nullptr;
     }
-    if (std::string problem = problemOf(path, *l); !problem.empty()) {
+    if (std::string problem = OddsFileProblem(path, *l); !problem.empty()) {
         err << where << problem << "\n";
-        return 2;
+        return nullptr;
     }
+    return l;
+}
+
+int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err) {
+    const std::string where = "ovat-data dump: " + path + ": ";
+    const odds::OddsLayout* l = CheckedOddsFile(path, where, err);
+    if (!l) return 2;
     const odds::Snapshot s = odds::ReadAtTimeOf(l->kind, path, at);
     if (!s.File) {
         err << where << "no complete " << l->ext << " record\n";
