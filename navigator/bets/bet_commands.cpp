@@ -25,11 +25,20 @@ bool Bet_Edit(BetList& list, int item) {
         return true;
     }
     switch (item) {
-    case 6: list.RemoveChecked(); return true;
-    case 7: list.Clear(); return true;
-    case 9: list.CheckAll(true); return false;
-    case 10: list.CheckAll(false); return false;
-    default: return false;
+        case 6:
+            list.RemoveChecked();
+            return true;
+        case 7:
+            list.Clear();
+            return true;
+        case 9:
+            list.CheckAll(true);
+            return false;
+        case 10:
+            list.CheckAll(false);
+            return false;
+        default:
+            return false;
     }
 }
 

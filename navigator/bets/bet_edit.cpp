@@ -80,15 +80,19 @@ std::string methodOf(const EditPanel& p) {
 // The send time of the panel; false when a manual time is incomplete.
 bool timeOf(const EditPanel& p, std::string& time) {
     switch (p.time) {
-    case 1: time = std::string(kAuto); return true;
-    case 2: {
-        if (p.hour < 0 || p.minute < 0) return false;
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%02d:%02d", p.hour, p.minute);
-        time = buf;
-        return true;
-    }
-    default: time.clear(); return true;
+        case 1:
+            time = std::string(kAuto);
+            return true;
+        case 2: {
+            if (p.hour < 0 || p.minute < 0) return false;
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%02d:%02d", p.hour, p.minute);
+            time = buf;
+            return true;
+        }
+        default:
+            time.clear();
+            return true;
     }
 }
 
@@ -135,7 +139,8 @@ std::vector<std::array<int, 3>> combos(const EditPanel& p, int type, bool popula
             }
         }
     } else {
-        const bool all = p.ura && (type == race::BetType::Umatan || type == race::BetType::Sanrentan);
+        const bool all =
+            p.ura && (type == race::BetType::Umatan || type == race::BetType::Sanrentan);
         for (size_t i = 0; i < A.size(); ++i) {
             if (one) {
                 out.push_back({A[i], 0, 0});
@@ -380,7 +385,8 @@ CheckResult ContentCheck(BetList& list, const schedule::MeetingSchedule& schedul
     }
     if (firstChecked > 0) {
         tPlan plan;
-        const auto amount = static_cast<long long>(受渡::LeadingNumber(list.Row(firstChecked)[Target]));
+        const auto amount =
+            static_cast<long long>(受渡::LeadingNumber(list.Row(firstChecked)[Target]));
         r.panel1 = plan.Soneki(list, 1, amount).panel1;
     }
     r.panel4 = BET読込::Bet_Total(list, steps.betOdds, steps.oddsFill);

@@ -24,8 +24,8 @@ inline constexpr std::array<std::string_view, 5> kRegions = {"馬場", "北陸",
 std::vector<std::string> VenuesOf(int region);
 inline constexpr std::array<std::string_view, 9> kPanelTypes = {
     "単勝", "複勝", "枠複", "枠単", "馬複", "ワイド", "馬単", "三連複", "三連単"};
-inline constexpr std::array<std::string_view, 5> kPanelMethods = {
-    kByNumber, kByPopularity, kByWin, kByPlaceLow, kByPlaceHigh};
+inline constexpr std::array<std::string_view, 5> kPanelMethods = {kByNumber, kByPopularity, kByWin,
+                                                                  kByPlaceLow, kByPlaceHigh};
 inline constexpr std::array<std::string_view, 3> kPanelTimes = {"即投票", "自動", "手動"};
 inline constexpr int kPanelNumbers = 18;  // number lists "01" .. "18"
 inline constexpr int kFirstHour = 10, kLastHour = 21;
@@ -39,11 +39,11 @@ struct EditPanel {
     int type = 0;                  // position in kPanelTypes
     // Number lists A (軸), B (相1), C (相2): numbers 1..18 selected.
     std::array<bool, kPanelNumbers + 1> a{}, b{}, c{};
-    int method = 0;  // position in kPanelMethods
-    int time = 0;    // position in kPanelTimes
-    int hour = -1;   // 10..21; -1 unset ("時")
-    int minute = -1; // 0..55 in steps of 5; -1 unset ("分")
-    int rule = 0;    // stake rule 0..2 ("MoneyPay")
+    int method = 0;   // position in kPanelMethods
+    int time = 0;     // position in kPanelTimes
+    int hour = -1;    // 10..21; -1 unset ("時")
+    int minute = -1;  // 0..55 in steps of 5; -1 unset ("分")
+    int rule = 0;     // stake rule 0..2 ("MoneyPay")
     bool box = false, ura = false, calc = false, previousDay = false;
     long long money = 100;       // unit stake "Money"
     long long moneySum = 10000;  // allocation amount "MoneySum"

@@ -30,14 +30,14 @@ struct Forms {
 
 // Venues, in the order of the day's racing venues.
 constexpr Forms kVenueForms[] = {
-    {"北見", {"北", "KITA"}},   {"岩見沢", {"岩", "IWA"}}, {"帯広", {"帯", "OBI"}},
-    {"札幌", {"札", "SAPO"}},   {"旭川", {"旭", "ASA"}},   {"門別", {"門", "MON"}},
-    {"盛岡", {"盛", "MOLI"}},   {"水沢", {"水", "MI"}},    {"上山", {"上", "KAMI"}},
-    {"浦和", {"浦", "URA"}},    {"船橋", {"船", "FUNA"}},  {"大井", {"大", "OOI"}},
-    {"川崎", {"川", "KAWA"}},   {"宇都宮", {"宇", "UTU"}}, {"高崎", {"高", "TA"}},
-    {"金沢", {"金", "KANA"}},   {"笠松", {"笠", "KASA"}},  {"名古屋", {"名", "NA"}},
-    {"中京", {"中", "CHU"}},    {"園田", {"園", "SO"}},    {"姫路", {"姫", "HIME"}},
-    {"福山", {"福", "FUKU"}},   {"高知", {"KO"}},          {"佐賀", {"佐", "SAGA"}},
+    {"北見", {"北", "KITA"}}, {"岩見沢", {"岩", "IWA"}}, {"帯広", {"帯", "OBI"}},
+    {"札幌", {"札", "SAPO"}}, {"旭川", {"旭", "ASA"}},   {"門別", {"門", "MON"}},
+    {"盛岡", {"盛", "MOLI"}}, {"水沢", {"水", "MI"}},    {"上山", {"上", "KAMI"}},
+    {"浦和", {"浦", "URA"}},  {"船橋", {"船", "FUNA"}},  {"大井", {"大", "OOI"}},
+    {"川崎", {"川", "KAWA"}}, {"宇都宮", {"宇", "UTU"}}, {"高崎", {"高", "TA"}},
+    {"金沢", {"金", "KANA"}}, {"笠松", {"笠", "KASA"}},  {"名古屋", {"名", "NA"}},
+    {"中京", {"中", "CHU"}},  {"園田", {"園", "SO"}},    {"姫路", {"姫", "HIME"}},
+    {"福山", {"福", "FUKU"}}, {"高知", {"KO"}},          {"佐賀", {"佐", "SAGA"}},
     {"荒尾", {"荒", "ARA"}},
 };
 constexpr Forms kTypeForms[] = {
@@ -91,7 +91,8 @@ const Token* tokenOf(std::string_view piece) {
 // ---------------------------------------------------------------- helpers
 
 bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool endsWith(std::string_view s, std::string_view tail) {
@@ -104,27 +105,47 @@ long smallNumber(std::string_view s) {
     return std::stol(std::string(s));
 }
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
-bool singlePick(int type) { return type == Tansho || type == Fukusho; }
-bool bracketType(int type) { return type == Wakupuku || type == Wakutan; }
-bool tripleType(int type) { return type == Sanrenpuku || type == Sanrentan; }
-int picksOf(int type) { return singlePick(type) ? 1 : (tripleType(type) ? 3 : 2); }
-std::string_view typeName(int type) { return race::BetType::Name(type); }
+bool singlePick(int type) {
+    return type == Tansho || type == Fukusho;
+}
+bool bracketType(int type) {
+    return type == Wakupuku || type == Wakutan;
+}
+bool tripleType(int type) {
+    return type == Sanrenpuku || type == Sanrentan;
+}
+int picksOf(int type) {
+    return singlePick(type) ? 1 : (tripleType(type) ? 3 : 2);
+}
+std::string_view typeName(int type) {
+    return race::BetType::Name(type);
+}
 
 // The highest popularity rank of a bet type (1 to 16 runners); 0: no rank.
 int rankLimit(int type) {
     switch (type) {
-    case Tansho:
-    case Fukusho: return kMaxHorse;
-    case Wakupuku: return 36;
-    case Wakutan: return 64;
-    case Umapuku:
-    case Wide: return 120;
-    case Umatan: return 240;
-    case Sanrenpuku: return 560;
-    case Sanrentan: return 3360;
-    default: return 0;
+        case Tansho:
+        case Fukusho:
+            return kMaxHorse;
+        case Wakupuku:
+            return 36;
+        case Wakutan:
+            return 64;
+        case Umapuku:
+        case Wide:
+            return 120;
+        case Umatan:
+            return 240;
+        case Sanrenpuku:
+            return 560;
+        case Sanrentan:
+            return 3360;
+        default:
+            return 0;
     }
 }
 
@@ -137,7 +158,8 @@ std::string timeOfDay(std::string_view s) {
     const long hour = smallNumber(h), minute = smallNumber(m);
     if (hour > 23 || minute > 59) return {};
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(hour % 100), static_cast<int>(minute % 100));
+    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(hour % 100),
+                  static_cast<int>(minute % 100));
     return buf;
 }
 
@@ -149,9 +171,12 @@ std::string shown(std::string_view utf8) {
         if (chars == 80) return out + "…";
         size_t n = 1;
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
+        if (c >= 0xF0)
+            n = 4;
+        else if (c >= 0xE0)
+            n = 3;
+        else if (c >= 0xC0)
+            n = 2;
         out.append(utf8.substr(i, n));
         i += n;
     }
@@ -239,13 +264,17 @@ void readPiece(std::string_view piece, Context& ctx, Line& line) {
     }
     if (const Token* t = tokenOf(piece)) {
         switch (t->role) {
-        case Role::Venue:
-            ctx.venue = std::string(t->name);
-            ctx.race = ctx.type = 0;
-            line.venueGiven = true;
-            return;
-        case Role::Type: ctx.type = race::BetType::Code(t->name); return;
-        case Role::Method: ctx.method = std::string(t->name); return;
+            case Role::Venue:
+                ctx.venue = std::string(t->name);
+                ctx.race = ctx.type = 0;
+                line.venueGiven = true;
+                return;
+            case Role::Type:
+                ctx.type = race::BetType::Code(t->name);
+                return;
+            case Role::Method:
+                ctx.method = std::string(t->name);
+                return;
         }
     }
     if (piece == kAuto || piece == "AUTO") {
@@ -490,8 +519,8 @@ bool combosOf(const std::string& numbers, const Context& ctx, BetFileKind kind,
         std::vector<std::string_view> parts;
         for (size_t from = 0;;) {
             const size_t to = numbers.find('-', from);
-            parts.push_back(std::string_view(numbers).substr(
-                from, to == std::string::npos ? to : to - from));
+            parts.push_back(
+                std::string_view(numbers).substr(from, to == std::string::npos ? to : to - from));
             if (to == std::string::npos) break;
             from = to + 1;
         }
@@ -709,7 +738,8 @@ ReadResult ReadBets(std::string_view bytes, BetFileKind kind, const ReadOptions&
     for (size_t i = 0; i < lines.size(); ++i) {
         const long lineNo = static_cast<long>(i) + 1;
         if (result.bets.size() >= static_cast<size_t>(kFileRows)) {
-            result.notes.push_back({lineNo, {},
+            result.notes.push_back({lineNo,
+                                    {},
                                     "reading stopped here: a bet file gives at most " +
                                         std::to_string(kFileRows) + " bets",
                                     true});
@@ -780,8 +810,9 @@ std::vector<std::string> KaimeYomi::Outcome::Messages(std::string_view fileName)
         out.push_back(std::move(m));
     }
     if (add.dropped > 0)
-        out.push_back(file + ": " + std::to_string(add.dropped) + " bets not added; the list holds at most " +
-                      std::to_string(kFileRows) + " rows");
+        out.push_back(file + ": " + std::to_string(add.dropped) +
+                      " bets not added; the list holds at most " + std::to_string(kFileRows) +
+                      " rows");
     return out;
 }
 
@@ -827,9 +858,9 @@ std::string numbersField(const BetRow& row) {
     if (type == race::BetType::Wakupuku || type == race::BetType::Wakutan)
         return rightField(plain(row[First]) + "-" + plain(row[Second]), 8, false);
     if (type == race::BetType::Sanrenpuku || type == race::BetType::Sanrentan)
-        return rightField(twoDigits(row[First]) + "-" + twoDigits(row[Second]) + "-" +
-                              twoDigits(row[Third]),
-                          8, false);
+        return rightField(
+            twoDigits(row[First]) + "-" + twoDigits(row[Second]) + "-" + twoDigits(row[Third]), 8,
+            false);
     return rightField(twoDigits(row[First]) + "-" + twoDigits(row[Second]), 8, false);
 }
 

@@ -36,15 +36,15 @@ inline constexpr long long kMaxStake = 99'999'900;
 
 // One bet read from a file, before it becomes a row.
 struct BetRecord {
-    std::string venue;            // name, with "（前日）" for the next day's races
-    int race = 0;                 // 1..12
-    int type = 0;                 // service code of the bet type
-    std::array<int, 3> numbers{}; // 0 where not given
-    std::string odds;             // as written ("12.5"), "" when not given
-    long long stake = 0;          // yen, a multiple of 100
-    std::string method;           // "" or 人気別 / 単勝別 / 複勝L別 / 複勝H別
-    std::string time;             // "", "自動" or "hh:mm"
-    long line = 0;                // line of the file, from 1
+    std::string venue;             // name, with "（前日）" for the next day's races
+    int race = 0;                  // 1..12
+    int type = 0;                  // service code of the bet type
+    std::array<int, 3> numbers{};  // 0 where not given
+    std::string odds;              // as written ("12.5"), "" when not given
+    long long stake = 0;           // yen, a multiple of 100
+    std::string method;            // "" or 人気別 / 単勝別 / 複勝L別 / 複勝H別
+    std::string time;              // "", "自動" or "hh:mm"
+    long line = 0;                 // line of the file, from 1
 };
 
 // A line that was passed over (skipped) or loaded with some of its pieces

@@ -40,14 +40,14 @@ struct ColumnInfo {
     Align align;
 };
 inline constexpr std::array<ColumnInfo, kColumns> kColumnInfo = {{
-    {"馬場", 1500, Align::Left},     {"発走", 600, Align::Centre},
-    {"式別", 800, Align::Centre},    {"軸", 600, Align::Centre},
-    {"相1", 500, Align::Centre},     {"相2", 500, Align::Centre},
-    {"オッズ", 1000, Align::Right},  {"金額", 800, Align::Right},
-    {"送出", 600, Align::Centre},    {"投票方式", 1200, Align::Centre},
+    {"馬場", 1500, Align::Left},       {"発走", 600, Align::Centre},
+    {"式別", 800, Align::Centre},      {"軸", 600, Align::Centre},
+    {"相1", 500, Align::Centre},       {"相2", 500, Align::Centre},
+    {"オッズ", 1000, Align::Right},    {"金額", 800, Align::Right},
+    {"送出", 600, Align::Centre},      {"投票方式", 1200, Align::Centre},
     {"投票時間", 1000, Align::Centre}, {"成績", 1200, Align::Centre},
-    {"配当", 1000, Align::Right},    {"結果", 600, Align::Centre},
-    {"開催日", 1500, Align::Centre}, {"発走時間", 1000, Align::Centre},
+    {"配当", 1000, Align::Right},      {"結果", 600, Align::Centre},
+    {"開催日", 1500, Align::Centre},   {"発走時間", 1000, Align::Centre},
     {"自動単価", 1000, Align::Centre}, {"単価計算", 1000, Align::Centre},
     {"ID", 500, Align::Centre},
 }};

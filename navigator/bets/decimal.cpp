@@ -5,7 +5,9 @@ namespace {
 
 constexpr int kMaxWholeDigits = 12;
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads digits [. digits] from `i`; false when there is no digit at all or
 // the number is too long.
@@ -39,9 +41,13 @@ long long Pow10(int n) {
     return p;
 }
 
-bool Decimal::IsOne() const { return units == Pow10(scale); }
+bool Decimal::IsOne() const {
+    return units == Pow10(scale);
+}
 
-long long Decimal::Whole() const { return units / Pow10(scale); }
+long long Decimal::Whole() const {
+    return units / Pow10(scale);
+}
 
 Decimal LeadingDecimal(std::string_view text) {
     size_t i = 0;

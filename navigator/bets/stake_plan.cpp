@@ -99,8 +99,8 @@ tPlan::Outcome tPlan::Soneki(BetList& list, int mode, long long amount) {
             // Whole part of b × weight; kept in range for absurd odds.
             const __int128 c = static_cast<__int128>(b) * w[i];
             const __int128 whole = (c >= 0 ? c : c - 99) / 100;
-            entries_[i].stake =
-                hundreds(static_cast<long long>(std::clamp<__int128>(whole, -kMaxAmount, kMaxAmount)), 50);
+            entries_[i].stake = hundreds(
+                static_cast<long long>(std::clamp<__int128>(whole, -kMaxAmount, kMaxAmount)), 50);
         }
     }
     for (const auto& e : entries_) {

@@ -1,10 +1,9 @@
-#include "navigator/bets/bet_file.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "navigator/bets/bet_file.h"
 #include "shared/race/clock.h"
 #include "shared/race/cp932.h"
 #include "tests/navigator/bets_fixtures.h"
@@ -45,46 +44,65 @@ struct Case {
 
 TEST(BetFile, LinesAndTheirBets) {
     const Case cases[] = {
-        {"box of exactas", "大井 11R 馬単 1-2-3 500",
+        {"box of exactas",
+         "大井 11R 馬単 1-2-3 500",
          {"大井 11 馬単 1-2 500", "大井 11 馬単 1-3 500", "大井 11 馬単 2-3 500"}},
-        {"UraTan2 gives every order", "大井 11R 馬単 1-2-3 500",
+        {"UraTan2 gives every order",
+         "大井 11R 馬単 1-2-3 500",
          {"大井 11 馬単 1-2 500", "大井 11 馬単 1-3 500", "大井 11 馬単 2-1 500",
           "大井 11 馬単 2-3 500", "大井 11 馬単 3-1 500", "大井 11 馬単 3-2 500"},
          {true, false}},
-        {"= reverses this line", "大井 11R 馬単 1=2 500",
+        {"= reverses this line",
+         "大井 11R 馬単 1=2 500",
          {"大井 11 馬単 1-2 500", "大井 11 馬単 2-1 500"}},
-        {"trio with two fixed numbers", "大井 11R 三連複 1-2,3,4 1000",
+        {"trio with two fixed numbers",
+         "大井 11R 三連複 1-2,3,4 1000",
          {"大井 11 三連複 1-2-3 1000", "大井 11 三連複 1-2-4 1000"}},
-        {"quinella with one fixed number", "大井 11R 馬複 1-2,3,4 300",
+        {"quinella with one fixed number",
+         "大井 11R 馬複 1-2,3,4 300",
          {"大井 11 馬複 1-2 300", "大井 11 馬複 1-3 300", "大井 11 馬複 1-4 300"}},
-        {"trifecta partners reversed", "大井 11R 三連単 1-2,3 100",
+        {"trifecta partners reversed",
+         "大井 11R 三連単 1-2,3 100",
          {"大井 11 三連単 1-2-3 100", "大井 11 三連単 2-1-3 100", "大井 11 三連単 3-1-2 100",
           "大井 11 三連単 3-2-1 100"},
          {false, true}},
         {"trifecta box in order", "大井 1R 三連単 3-1-2 100", {"大井 1 三連単 3-1-2 100"}},
         {"stake cut to hundreds", "大井 11R 単勝 5 250", {"大井 11 単勝 5 200"}},
-        {"one place bet per number", "大井 1R 複勝 1-3 100",
+        {"one place bet per number",
+         "大井 1R 複勝 1-3 100",
          {"大井 1 複勝 1 100", "大井 1 複勝 3 100"}},
-        {"venue carried to the next line", "大井 11R 単勝 5 200\n12R 枠複 1-2 300",
+        {"venue carried to the next line",
+         "大井 11R 単勝 5 200\n12R 枠複 1-2 300",
          {"大井 11 単勝 5 200", "大井 12 枠複 1-2 300"}},
-        {"venue, race and type on lines of their own", "大井\n11R 馬単\n1-2 500\n3-4 600",
+        {"venue, race and type on lines of their own",
+         "大井\n11R 馬単\n1-2 500\n3-4 600",
          {"大井 11 馬単 1-2 500", "大井 11 馬単 3-4 600"}},
         {"full-width text", "ＯＯＩ　１１Ｒ　ワイド　１－２　５００", {"大井 11 ワイド 1-2 500"}},
-        {"short forms, time and odds", "KO 9R UT 15:30 12.5 3-4 700",
+        {"short forms, time and odds",
+         "KO 9R UT 15:30 12.5 3-4 700",
          {"高知 9 馬単 3-4 700 12.5 15:30"}},
         {"an hour of one digit", "KO 9R UT 9:05 3-4 700", {"高知 9 馬単 3-4 700 09:05"}},
-        {"popularity rank, automatic time", "浦和 10R 三連単 人気別 AUTO 3 1000",
+        {"popularity rank, automatic time",
+         "浦和 10R 三連単 人気別 AUTO 3 1000",
          {"浦和 10 三連単 3 1000 人気別 自動"}},
-        {"method and time carried until a race", "浦和 10R 馬複 NO 自動\n1 200\n11R 馬複 1-2 200",
+        {"method and time carried until a race",
+         "浦和 10R 馬複 NO 自動\n1 200\n11R 馬複 1-2 200",
          {"浦和 10 馬複 1 200 人気別 自動", "浦和 11 馬複 1-2 200"}},
         {"the next day's races", "大井（前日） 1R 単勝 3 100", {"大井（前日） 1 単勝 3 100"}},
         {"date pieces", "2008年 12月 25日 大井 11R 馬単 1-2 500", {"大井 11 馬単 1-2 500"}},
-        {"a pair named twice is bought once", "大井 11R 馬複 1-2,2,3 100",
+        {"a pair named twice is bought once",
+         "大井 11R 馬複 1-2,2,3 100",
          {"大井 11 馬複 1-2 100", "大井 11 馬複 1-3 100"}},
         {"csv line", "大井,11R,馬単,1-2,500", {"大井 11 馬単 1-2 500"}, {}, BetFileKind::Csv},
-        {"csv trio with odds", "浦和,3R,三連複,1-2-3,12.5,1000", {"浦和 3 三連複 1-2-3 1000 12.5"},
-         {}, BetFileKind::Csv},
-        {"csv takes no time", "浦和,3R,単勝,7,AUTO,1000", {"浦和 3 単勝 7 1000"}, {},
+        {"csv trio with odds",
+         "浦和,3R,三連複,1-2-3,12.5,1000",
+         {"浦和 3 三連複 1-2-3 1000 12.5"},
+         {},
+         BetFileKind::Csv},
+        {"csv takes no time",
+         "浦和,3R,単勝,7,AUTO,1000",
+         {"浦和 3 単勝 7 1000"},
+         {},
          BetFileKind::Csv},
     };
     for (const Case& c : cases)
@@ -93,27 +111,28 @@ TEST(BetFile, LinesAndTheirBets) {
 
 TEST(BetFile, BadLinesAreSkippedWithTheirReasonAndTheRestLoads) {
     const std::string bad = "\x85\x40";  // not a Shift-JIS character
-    const std::string file =
-        cp932::fromUtf8("大井 11R 馬単 1-2 500\r\n"
-                        "\r\n"
-                        "大阪 11R 馬単 1-2 500\r\n"
-                        "12R 馬単 3-4 500\r\n"
-                        "浦和 13R 馬単 1-2 500\r\n"
-                        "浦和 11R 馬三 1-2 500\r\n"
-                        "浦和 11R 馬単 1-17 500\r\n"
-                        "浦和 11R 馬単 1-2 ABC\r\n"
-                        "浦和 11R 馬単 1-2 50\r\n"
-                        "浦和 11R 枠複 1-9 500\r\n"
-                        "浦和 11R 馬単 1-1 500\r\n"
-                        "浦和 11R 馬単 1-2 12.5.1 500\r\n"
-                        "浦和 11R 馬単 25:00 1-2 500\r\n"
-                        "浦和 11R 三連単 人気別 3361 500\r\n"
-                        "浦和 11R 馬単 1-2 500X\r\n"
-                        "浦和 11R 馬単 1-2 9999999999\r\n") +
-        cp932::fromUtf8("浦和 11R 単勝 1 100 ") + bad + "\r\n" + std::string(2000, 'x') +
-        "\r\n" +
-        cp932::fromUtf8("浦和 11R 単勝 1 100 ※本命\r\n"
-                        "浦和 11R 馬単 1-2 500\r\n");
+    const std::string file = cp932::fromUtf8(
+                                 "大井 11R 馬単 1-2 500\r\n"
+                                 "\r\n"
+                                 "大阪 11R 馬単 1-2 500\r\n"
+                                 "12R 馬単 3-4 500\r\n"
+                                 "浦和 13R 馬単 1-2 500\r\n"
+                                 "浦和 11R 馬三 1-2 500\r\n"
+                                 "浦和 11R 馬単 1-17 500\r\n"
+                                 "浦和 11R 馬単 1-2 ABC\r\n"
+                                 "浦和 11R 馬単 1-2 50\r\n"
+                                 "浦和 11R 枠複 1-9 500\r\n"
+                                 "浦和 11R 馬単 1-1 500\r\n"
+                                 "浦和 11R 馬単 1-2 12.5.1 500\r\n"
+                                 "浦和 11R 馬単 25:00 1-2 500\r\n"
+                                 "浦和 11R 三連単 人気別 3361 500\r\n"
+                                 "浦和 11R 馬単 1-2 500X\r\n"
+                                 "浦和 11R 馬単 1-2 9999999999\r\n") +
+                             cp932::fromUtf8("浦和 11R 単勝 1 100 ") + bad + "\r\n" +
+                             std::string(2000, 'x') + "\r\n" +
+                             cp932::fromUtf8(
+                                 "浦和 11R 単勝 1 100 ※本命\r\n"
+                                 "浦和 11R 馬単 1-2 500\r\n");
     const ReadResult r = ReadBets(file, BetFileKind::Bet, {});
     EXPECT_TRUE(r.error.empty());
     BetList list;
@@ -159,8 +178,9 @@ TEST(BetFile, NothingInTheListIsLost) {
     writeFile(dir.path() / "bad.bet", cp932::fromUtf8("大阪 11R 馬単 1-2 500\r\n"));
     KaimeYomi::Outcome o = reader.Pbet_Input(list, dir.path() / "bad.bet", 0);
     EXPECT_EQ(Brief(list), std::vector<std::string>{"船橋 1 単勝 4 300"});
-    EXPECT_EQ(o.Messages("bad.bet"),
-              std::vector<std::string>{"bad.bet line 1: unknown venue \"大阪\": 大阪 11R 馬単 1-2 500"});
+    EXPECT_EQ(
+        o.Messages("bad.bet"),
+        std::vector<std::string>{"bad.bet line 1: unknown venue \"大阪\": 大阪 11R 馬単 1-2 500"});
 
     // A file in UTF-8, or one that is no bet file, is refused as a whole.
     writeFile(dir.path() / "utf8.bet", "大井 11R 馬単 1-2 500\r\n");
@@ -230,15 +250,15 @@ TEST(BetFile, SavedFileReadsBackAndNeverOverwrites) {
               "大井" + blanks + "11R  " + "枠複    " + std::string(6 + 10, ' ') + "     1-8" +
                   std::string(8, ' ') + "     300");
     EXPECT_EQ(cp932::toUtf8(BET読込::BetLine(list.Row(2))),
-              "大井" + blanks + "11R  " + "馬単    " + "  AUTO" + std::string(10, ' ') + "   03-12" +
-                  "    12.5" + "     500");
+              "大井" + blanks + "11R  " + "馬単    " + "  AUTO" + std::string(10, ' ') +
+                  "   03-12" + "    12.5" + "     500");
     EXPECT_EQ(cp932::toUtf8(BET読込::BetLine(list.Row(6))),
               "浦和" + blanks + "10R  " + "馬複    " + "  AUTO" + " 単勝別   " + "   01-02" +
                   std::string(8, ' ') + "     200");
     // Values that fill their field keep a blank before them.
     EXPECT_EQ(cp932::toUtf8(BET読込::BetLine(list.Row(3))),
-              "大井" + blanks + " 1R  " + "三連単  " + " 15:30" + std::string(10, ' ') + "01-02-03" +
-                  " 123456.7" + "    1000");
+              "大井" + blanks + " 1R  " + "三連単  " + " 15:30" + std::string(10, ' ') +
+                  "01-02-03" + " 123456.7" + "    1000");
 
     BetList back;
     KaimeYomi().Pbet_Input(back, saved.path, 0);

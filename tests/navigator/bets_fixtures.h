@@ -36,7 +36,8 @@ inline bets::BetRow Row(std::string venue, std::string race, std::string type,
     r[bets::Venue] = std::move(venue);
     r[bets::Race] = std::move(race);
     r[bets::Type] = std::move(type);
-    for (size_t i = 0; i < numbers.size() && i < 3; ++i) r[bets::First + static_cast<int>(i)] = numbers[i];
+    for (size_t i = 0; i < numbers.size() && i < 3; ++i)
+        r[bets::First + static_cast<int>(i)] = numbers[i];
     r[bets::Stake] = std::move(stake);
     r[bets::Odds] = std::move(odds);
     return r;
@@ -45,7 +46,7 @@ inline bets::BetRow Row(std::string venue, std::string race, std::string type,
 struct RaceAt {
     std::string venue;
     int race;
-    std::string post;           // "hh:mm"
+    std::string post;  // "hh:mm"
     std::string date = "2008年12月25日";
 };
 
