@@ -30,6 +30,12 @@ int DumpRecord(const std::string& path, const Args& args, std::ostream& out, std
 int SetAccount(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int SetAccountCommand(const Args& args, std::ostream& out, std::ostream& err);
 
+// bets FILE.bet|FILE.csv [--uratan2] [--uratan3] [--home DIR]: the rows a
+// bet file gives, one JSON object a line; skipped lines with their reasons
+// on `err`. Exit code 0 with rows, 1 when the file gives none, 2 when it
+// cannot be read.
+int Bets(const Args& args, std::ostream& out, std::ostream& err);
+
 // The value after `flag` in args (and whether the flag was there).
 bool Option(const Args& args, const std::string& flag, std::string& value);
 // The first argument that is neither a flag nor a flag's value.
