@@ -60,8 +60,9 @@ void check(benchmark::State& state, const bets::BetList& list) {
     if (list.Count() != kRows) state.SkipWithError("the file did not give 1750 rows");
 }
 
+// Argument 0: the ".bet" file, 1: the same bets as ".csv".
 void BM_ReadBetFile(benchmark::State& state) {
-    const BetFile file(false);
+    const BetFile file(state.range(0) == 1);
     const bets::KaimeYomi reader;
     bets::BetList list;
     for (auto _ : state) {
@@ -70,19 +71,7 @@ void BM_ReadBetFile(benchmark::State& state) {
     }
     check(state, list);
 }
-BENCHMARK(BM_ReadBetFile)->Unit(benchmark::kMillisecond);
-
-void BM_ReadCsvFile(benchmark::State& state) {
-    const BetFile file(true);
-    const bets::KaimeYomi reader;
-    bets::BetList list;
-    for (auto _ : state) {
-        reader.Pbet_Input(list, file.path(), 0);
-        benchmark::DoNotOptimize(list.Count());
-    }
-    check(state, list);
-}
-BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBetFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLines(benchmark::State& state) {
     const BetFile file(false);

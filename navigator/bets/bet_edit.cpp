@@ -27,12 +27,7 @@ std::vector<std::string> VenuesOf(int region) {
 }
 
 std::string YenText(long long yen) {
-    std::string digits = std::to_string(yen < 0 ? -yen : yen), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return (yen < 0 ? "-" : "") + out + "円";
+    return Grouped(yen) + "円";
 }
 
 void Keypad::Press(std::string_view key) {
@@ -340,26 +335,29 @@ void ClearSelection(EditPanel& p) {
         p.races[static_cast<size_t>(p.rememberedRace) + 1] = true;
 }
 
+namespace {
+
+// Writes the value into a column of every checked row and unchecks it.
+void applyToChecked(BetList& list, int column, long long value) {
+    for (auto& row : list.Rows())
+        if (row.checked) {
+            row[column] = std::to_string(value);
+            row.checked = false;
+        }
+}
+
+}  // namespace
+
 long long UnitStakeChange(BetList& list, const Keypad& keypad, bool apply) {
     long long money = keypad.Hundreds() * 100;
     if (money < 100 || money > 99900) money = 100;
-    if (apply)
-        for (auto& row : list.Rows())
-            if (row.checked) {
-                row[Stake] = std::to_string(money);
-                row.checked = false;
-            }
+    if (apply) applyToChecked(list, Stake, money);
     return money;
 }
 
 long long AllocationChange(BetList& list, const Keypad& keypad, bool apply) {
     const long long sum = keypad.Hundreds() * 100;
-    if (apply)
-        for (auto& row : list.Rows())
-            if (row.checked) {
-                row[Target] = std::to_string(sum);
-                row.checked = false;
-            }
+    if (apply) applyToChecked(list, Target, sum);
     return sum;
 }
 

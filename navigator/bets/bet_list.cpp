@@ -46,10 +46,17 @@ Total TotalOf(const BetList& list) {
 
 namespace {
 
-// "#,#00": grouped by thousands, at least two digits.
-std::string grouped(long long n) {
+std::string padLeft(std::string s, size_t width) {
+    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+}  // namespace
+
+std::string Grouped(long long n, int minDigits) {
     std::string digits = std::to_string(n < 0 ? -n : n);
-    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < minDigits)
+        digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
     std::string out;
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
@@ -58,17 +65,10 @@ std::string grouped(long long n) {
     return n < 0 ? "-" + out : out;
 }
 
-std::string padLeft(std::string s, size_t width) {
-    if (s.size() < width) s.insert(0, width - s.size(), ' ');
-    return s;
-}
-
-}  // namespace
-
 std::string TotalText(const BetList& list) {
     if (list.Empty()) return {};
     const Total t = TotalOf(list);
-    return padLeft(std::to_string(t.count), 4) + "枚 " + padLeft(grouped(t.sum), 9) + "円";
+    return padLeft(std::to_string(t.count), 4) + "枚 " + padLeft(Grouped(t.sum, 2), 9) + "円";
 }
 
 }  // namespace bets

@@ -114,6 +114,10 @@ class BetList {
 // The whole-yen value of a stake cell; 0 when it holds none.
 long long StakeOf(std::string_view cell);
 
+// A whole number grouped by thousands with at least `minDigits` digits:
+// "#,##0" is Grouped(n), "#,#00" Grouped(n, 2).
+std::string Grouped(long long n, int minDigits = 1);
+
 // Count and sum of the rows still to be sent (empty send mark).
 struct Total {
     int count = 0;
