@@ -361,11 +361,7 @@ long long AllocationChange(BetList& list, const Keypad& keypad, bool apply) {
     return sum;
 }
 
-CheckResult ContentCheck(BetList& list, const schedule::MeetingSchedule& schedule,
-                         const CheckSteps& steps) {
-    CheckResult r;
-    開催::Bet_Times(list, schedule);
-    if (steps.oddsLookup) steps.oddsLookup(list);
+std::string ApplyStakeRules(BetList& list) {
     int firstChecked = 0;
     for (int n = 1; n <= list.Count(); ++n) {
         BetRow& row = list.Row(n);
@@ -381,12 +377,17 @@ CheckResult ContentCheck(BetList& list, const schedule::MeetingSchedule& schedul
             if (firstChecked == 0) firstChecked = n;
         }
     }
-    if (firstChecked > 0) {
-        tPlan plan;
-        const auto amount =
-            static_cast<long long>(受渡::LeadingNumber(list.Row(firstChecked)[Target]));
-        r.panel1 = plan.Soneki(list, 1, amount).panel1;
-    }
+    if (firstChecked == 0) return {};
+    const auto amount = static_cast<long long>(受渡::LeadingNumber(list.Row(firstChecked)[Target]));
+    return tPlan().Soneki(list, 1, amount).panel1;
+}
+
+CheckResult ContentCheck(BetList& list, const schedule::MeetingSchedule& schedule,
+                         const CheckSteps& steps) {
+    CheckResult r;
+    開催::Bet_Times(list, schedule);
+    if (steps.oddsLookup) steps.oddsLookup(list);
+    r.panel1 = ApplyStakeRules(list);
     r.panel4 = BET読込::Bet_Total(list, steps.betOdds, steps.oddsFill);
     if (steps.results) steps.results(list);
     return r;

@@ -96,6 +96,13 @@ long long UnitStakeChange(bets::BetList& list, const bets::Keypad& keypad, bool 
 // into the checked rows' column 16.
 long long AllocationChange(bets::BetList& list, const bets::Keypad& keypad, bool apply);
 
+// The stakes of the rows with a stake rule (column 17) that are to be sent
+// and have odds: rule 1 and 2 by `Rieki`, rule 0 rows together by `Soneki`
+// for an equal payout of the first one's amount (column 16). Every row
+// loses its check mark. Returns the text for status-bar panel 1 ("" when
+// all went well). The content check and the scheduler's send run it.
+std::string ApplyStakeRules(bets::BetList& list);
+
 // The steps the content check takes from other parts of the navigator.
 struct CheckSteps {
     bets::ListStep oddsLookup;  // odds conditions: `Ninki_Odds`
