@@ -49,6 +49,12 @@ const odds::OddsLayout* CheckedOddsFile(const std::string& path, const std::stri
 // false, with a message for `command`, when the flag has no time.
 bool TimeOption(const Args& args, const std::string& command, std::string& at, std::ostream& err);
 
+// bets FILE.bet|FILE.csv [--uratan2] [--uratan3] [--home DIR]: the rows a
+// bet file gives, one JSON object a line; skipped lines with their reasons
+// on `err`. Exit code 0 with rows, 1 when the file gives none, 2 when it
+// cannot be read.
+int Bets(const Args& args, std::ostream& out, std::ostream& err);
+
 // The value after `flag` in args (and whether the flag was there).
 bool Option(const Args& args, const std::string& flag, std::string& value);
 // The first argument that is neither a flag nor a flag's value.

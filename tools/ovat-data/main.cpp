@@ -13,8 +13,13 @@ int usage(std::ostream& out, int code) {
            "       ovat-data demo DIR                a sample race written into DIR/<year>/\n"
            "       ovat-data dump FILE [--race N]   race cards, results, payouts (.den .sei .pay\n"
            "                                        .den3), Ovatinfo.txt and Ovatbaba.txt as JSON\n"
+           "       ovat-data bets FILE.bet|FILE.csv [--uratan2] [--uratan3] [--home DIR]\n"
+           "                                        the rows a bet file gives as JSON, one a "
+           "line;\n"
+           "                                        skipped lines and why on stderr\n"
            "       ovat-data set-account N [--home DIR]\n"
-           "                                        store account N (1-3) in Tessaro.ini: user ID,\n"
+           "                                        store account N (1-3) in Tessaro.ini: user "
+           "ID,\n"
            "                                        subscriber number, PIN and net-bank password,\n"
            "                                        one a line, from standard input\n";
     return code;
@@ -29,6 +34,7 @@ int main(int argc, char** argv) {
         {"rank", ovatdata::Rank},
         {"demo", ovatdata::Demo},
         {"set-account", ovatdata::SetAccountCommand},
+        {"bets", ovatdata::Bets},
     };
     if (argc < 2) return usage(std::cerr, 2);
     const std::string name = argv[1];
