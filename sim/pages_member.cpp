@@ -1,0 +1,197 @@
+#include "sim/pages.h"
+
+#include "shared/race/naming.h"
+
+namespace sim {
+namespace {
+
+std::string Row(std::string_view label, std::string_view value) {
+    return "<tr><td>" + Esc(label) + "</td><td>" + Esc(value) + "</td></tr>\n";
+}
+
+std::string Stamp(const PageContext& c) { return Hhmm(c.Minute()) + "現在"; }
+
+}  // namespace
+
+std::string VenueLabel(const Meeting& m) {
+    return m.day == 1 ? m.venue : m.venue + m.date.Paren();
+}
+
+std::string TopPage(const PageContext& c, int dayGroup) {
+    const Day& day = *c.day;
+    std::string b = "<div class=\"section02\">\n<p>" + Stamp(c) + "</p>\n<ul>\n";
+    bool hasNext = false;
+    for (const Meeting& m : day.meetings) hasNext = hasNext || m.day == 2;
+    for (int g = 1; g <= (hasNext ? 2 : 1); ++g) {
+        Date d = g == 1 ? day.spec.date : day.spec.date.Next();
+        if (g == dayGroup)
+            b += "<li>" + d.Tab() + "</li>\n";
+        else
+            b += "<li><a href=\"" + c.Href("HANDLERR=P100S&DAY=" + std::to_string(g)) + "\">" +
+                 d.Tab() + "</a></li>\n";
+    }
+    b += "</ul>\n</div>\n<div class=\"section03\">\n<ul>\n";
+    for (const Meeting& m : day.meetings) {
+        if (m.day != dayGroup) continue;
+        b += "<li><a href=\"" +
+             c.Href("HANDLERR=P110S&DAY=" + std::to_string(m.day) + "&JYO=" + m.code) + "\">" +
+             Esc(m.venue) + "</a></li>\n";
+    }
+    b += "</ul>\n</div>\n";
+    return Document(c, "インターネット投票 開催要領", b);
+}
+
+std::string InquiryMenuPage(const PageContext& c) {
+    std::string b = "<ul class=\"inquiry\">\n<li><a href=\"" + c.Href("HANDLERR=P302S") +
+                    "\">残高／受付番号照会</a></li>\n</ul>\n";
+    return Document(c, "照会メニュー", b);
+}
+
+std::string BalancePage(const PageContext& c, const Account& a, const Ledger& ledger) {
+    std::string b = "<p>" + Stamp(c) + "</p>\n<table class=\"tbl_bank\">\n";
+    b += Row("銀行預金金額 *1", Grouped(a.bank));
+    b += Row("当日購入金額", Grouped(a.bought));
+    b += Row("当日払戻／返還金額", Grouped(a.paid));
+    b += Row("振替予定金額 *2", Grouped(a.transferDue));
+    b += Row("購入限度額", Grouped(a.limit));
+    b += Row("購入可能件数", std::to_string(a.betsLeft));
+    b += "</table>\n<p>*1 ネットバンクの預金残高です。 *2 精算指示により振り替える金額です。</p>\n";
+    b += "<table class=\"tbl_receipts\">\n<tr><th>受付番号</th><th>受付時刻</th><th>件数</th><th>金額</th></tr>\n";
+    for (const Receipt& r : ledger.receipts) {
+        if (r.account != a.spec.id) continue;
+        char no[8];
+        std::snprintf(no, sizeof no, "%04d", r.no);
+        b += "<tr><td>" + std::string(no) + "</td><td>" + Hhmm(static_cast<int>(r.at / 60)) +
+             "</td><td>" + std::to_string(r.bets.size()) + "</td><td>" + Yen(r.total) + "</td></tr>\n";
+    }
+    b += "</table>\n";
+    return Document(c, "残高／受付番号照会", b);
+}
+
+std::string DepositPage(const PageContext& c, const Account& a, std::string_view message) {
+    std::string b;
+    if (!message.empty()) b += "<p class=\"message\">" + Esc(message) + "</p>\n";
+    b += "<p>銀行預金金額 " + Yen(a.bank) + "</p>\n"
+         "<form name=\"nyukinForm\" method=\"post\" action=\"" + c.Href("") + "\">\n"
+         "<input type=\"hidden\" name=\"HANDLERR\" value=\"P601S\">\n"
+         "入金額 <input type=\"text\" name=\"ENTERR\" value=\"\">円\n"
+         "<p><input type=\"radio\" name=\"MAILR\" value=\"1\">結果をメールで通知する\n"
+         "<input type=\"radio\" name=\"MAILR\" value=\"0\" checked>通知しない</p>\n"
+         "<input type=\"submit\" value=\"次へ\">\n</form>\n";
+    return Document(c, "入金指示", b);
+}
+
+std::string DepositConfirmPage(const PageContext& c, long amount, std::string_view mail,
+                               std::string_view token) {
+    std::string b = "<p>入金額 " + Yen(amount) + "</p>\n"
+                    "<form name=\"nyukinForm\" method=\"post\" action=\"" + c.Href("") + "\">\n"
+                    "<input type=\"hidden\" name=\"HANDLERR\" value=\"P602S\">\n"
+                    "<input type=\"hidden\" name=\"BEFOREHANDLERR\" value=\"P601S\">\n"
+                    "<input type=\"hidden\" name=\"ENTERR\" value=\"" + std::to_string(amount) + "\">\n"
+                    "<input type=\"hidden\" name=\"MAILR\" value=\"" + Esc(mail) + "\">\n"
+                    "<input type=\"hidden\" name=\"NYUKINKEYR\" value=\"" + Esc(token) + "\">\n"
+                    "暗証番号 <input type=\"password\" name=\"MEMBERPASSR\" value=\"\">\n"
+                    "<input type=\"checkbox\" name=\"PWDOMITCHK\" value=\"1\">次回から暗証番号の入力を省略する\n"
+                    "<input type=\"submit\" value=\"入金指示する\">\n</form>\n";
+    return Document(c, "入金指示確認", b);
+}
+
+std::string DepositResultPage(const PageContext& c, const Account& a, long amount) {
+    std::string b = "<p>" + Yen(amount) + "の入金指示を受け付けました。</p>\n<table class=\"tbl_bank\">\n" +
+                    Row("購入限度額", Grouped(a.limit)) + Row("銀行預金金額", Grouped(a.bank)) +
+                    "</table>\n";
+    return Document(c, "入金指示結果", b);
+}
+
+std::string SettlementPage(const PageContext& c, const Account& a) {
+    std::string b = "<p>精算可能額 " + Yen(a.limit) + "</p>\n"
+                    "<form name=\"seisanForm\" method=\"post\" action=\"" + c.Href("") + "\">\n"
+                    "<input type=\"hidden\" name=\"HANDLERR\" value=\"P604S\">\n"
+                    "<p><input type=\"radio\" name=\"MAILR\" value=\"1\">結果をメールで通知する\n"
+                    "<input type=\"radio\" name=\"MAILR\" value=\"0\" checked>通知しない</p>\n"
+                    "<input type=\"submit\" value=\"次へ\">\n</form>\n";
+    return Document(c, "精算指示", b);
+}
+
+std::string SettlementConfirmPage(const PageContext& c, long amount, std::string_view mail,
+                                  std::string_view token) {
+    std::string b = "<p>精算金額 " + Yen(amount) + "</p>\n"
+                    "<form name=\"seisanForm\" method=\"post\" action=\"" + c.Href("") + "\">\n"
+                    "<input type=\"hidden\" name=\"HANDLERR\" value=\"P605S\">\n"
+                    "<input type=\"hidden\" name=\"BEFOREHANDLERR\" value=\"P604S\">\n"
+                    "<input type=\"hidden\" name=\"ENTERR\" value=\"" + std::to_string(amount) + "\">\n"
+                    "<input type=\"hidden\" name=\"SEISANKEYR\" value=\"" + Esc(token) + "\">\n"
+                    "<input type=\"hidden\" name=\"MAILR\" value=\"" + Esc(mail) + "\">\n"
+                    "暗証番号 <input type=\"password\" name=\"PASSWORDR\" value=\"\">\n"
+                    "<input type=\"submit\" value=\"精算指示する\">\n</form>\n";
+    return Document(c, "精算指示確認", b);
+}
+
+std::string SettlementResultPage(const PageContext& c, const Account& a, long amount) {
+    std::string b = "<p>" + Yen(amount) + "の精算指示を受け付けました。</p>\n<table class=\"tbl_bank\">\n" +
+                    Row("振替予定金額", Grouped(a.transferDue)) + Row("購入限度額", Grouped(a.limit)) +
+                    "</table>\n";
+    return Document(c, "精算指示結果", b);
+}
+
+std::string MyPageSignIn(const PageContext& c, std::string_view message) {
+    std::string b;
+    if (!message.empty()) b += "<p class=\"message\">" + Esc(message) + "</p>\n";
+    b += "<form name=\"MYPAGE\" method=\"post\" action=\"" + c.Href("") + "\">\n"
+         "<input type=\"hidden\" name=\"HANDLERR\" value=\"PM00S\">\n"
+         "暗証番号 <input type=\"password\" name=\"MEMBERPASSR\" value=\"\">\n"
+         "<input type=\"submit\" value=\"Myページへ\">\n</form>\n";
+    return Document(c, "Myページログイン", b);
+}
+
+std::string MyPage(const PageContext& c, const Account& a, const Ledger& ledger) {
+    std::string b = "<p>購入限度額 " + Yen(a.limit) + "　購入可能件数 " + std::to_string(a.betsLeft) +
+                    "件</p>\n<table class=\"tbl_history\">\n"
+                    "<tr><th>受付番号</th><th>場名</th><th>レース</th><th>式別</th><th>馬/組番</th>"
+                    "<th>投票金額</th><th>払戻</th></tr>\n";
+    for (const Bet& bet : ledger.bets) {
+        if (bet.account != a.spec.id || !bet.accepted) continue;
+        const Meeting* m = c.day->Find(bet.req.day, bet.req.code);
+        char no[8];
+        std::snprintf(no, sizeof no, "%04d", bet.receipt);
+        b += "<tr><td>" + std::string(no) + "</td><td>" + Esc(m ? VenueLabel(*m) : "") + "</td><td>" +
+             std::to_string(bet.req.race) + "R</td><td>" +
+             std::string(race::BetType::Name(bet.req.type)) + "</td><td>" +
+             Esc(SelectionText(bet.req)) + "</td><td>" + Yen(bet.req.units * 100) + "</td><td>" +
+             (bet.settled ? Yen(bet.payout) : std::string("未確定")) + "</td></tr>\n";
+    }
+    b += "</table>\n";
+    return Document(c, "Myページ", b);
+}
+
+std::string ChangeListPage(const PageContext& c) {
+    std::string b = "<p>" + Stamp(c) + "</p>\n<table class=\"tbl_change\">\n"
+                    "<tr><th>場名</th><th>レース</th><th>馬番</th><th>馬名</th><th>内容</th></tr>\n";
+    for (const Meeting& m : c.day->meetings)
+        for (const Race& r : m.races)
+            for (const Horse& h : r.horses)
+                if (h.OutAt(c.Minute()))
+                    b += "<tr><td>" + Esc(VenueLabel(m)) + "</td><td>" + std::to_string(r.no) +
+                         "R</td><td>" + std::to_string(h.no) + "</td><td>" + Esc(h.name) +
+                         "</td><td>" + Esc(h.scratchKind) + "</td></tr>\n";
+    b += "</table>\n";
+    return Document(c, "変更情報一覧", b);
+}
+
+std::string TransferPage(const PageContext& c, std::string_view message) {
+    std::string b;
+    if (!message.empty()) b += "<p class=\"message\">" + Esc(message) + "</p>\n";
+    b += "<form name=\"FURIKAE\" method=\"post\" action=\"" + c.Href("") + "\">\n"
+         "<input type=\"hidden\" name=\"HANDLERR\" value=\"P401S\">\n"
+         "暗証番号 <input type=\"password\" name=\"MEMBERPASSR\" value=\"\">\n"
+         "<input type=\"submit\" value=\"口座振替の状況\">\n</form>\n";
+    return Document(c, "口座振替", b);
+}
+
+std::string TransferInfoPage(const PageContext& c, const Account& a) {
+    std::string b = "<table class=\"tbl_bank\">\n" + Row("振替予定金額", Grouped(a.transferDue)) +
+                    Row("銀行預金金額", Grouped(a.bank)) + "</table>\n";
+    return Document(c, "口座振替の状況", b);
+}
+
+}  // namespace sim
