@@ -79,6 +79,16 @@ bool IsFlag(std::string_view name) {
     return name == "consent" || name == "mail-notice" || name == "control" || name == "verbose";
 }
 
+bool TakesValue(std::string_view name) {
+    static const char* const names[] = {"host",  "port",   "seed",         "meetings",    "next-day",
+                                        "races", "interval", "result-delay", "session-ttl", "bank",
+                                        "limit", "start",  "clock",        "speed",       "date",
+                                        "account", "fault", "config"};
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
 }  // namespace
 
 int ParseTimeOfDay(std::string_view text) {
@@ -221,6 +231,10 @@ bool ParseOptions(const std::vector<std::string>& argsIn, Options& o, std::strin
             error = "help";
             return false;
         }
+        if (!TakesValue(name)) {
+            error = "unknown option --" + name;
+            return false;
+        }
         if (!inlineValue) {
             if (i + 1 >= args.size()) {
                 error = "--" + name + " needs a value";
@@ -309,9 +323,6 @@ bool ParseOptions(const std::vector<std::string>& argsIn, Options& o, std::strin
             std::vector<std::string> more;
             if (!ReadConfig(value, more, error)) return false;
             args.insert(args.begin() + static_cast<long>(i) + 1, more.begin(), more.end());
-        } else {
-            error = "unknown option --" + name;
-            return false;
         }
     }
     if (!IsLoopback(o.host)) {
