@@ -84,11 +84,11 @@ Response Service::Control(const Request& req, std::string_view path, const Param
             std::string clear = param("clear");
             if (!clear.empty()) {
                 std::erase_if(faults_, [&](const ActiveFault& a) {
-                    return clear == "all" || a.spec.text.rfind(clear, 0) == 0;
+                    return clear == "all" || a.sw.text.rfind(clear, 0) == 0;
                 });
             }
             if (!param("add").empty()) {
-                FaultSpec f;
+                FaultSwitch f;
                 std::string text;
                 if (!ParseFault(param("add"), f, text)) return error(400, text);
                 if (f.from < 0) f.from = static_cast<int>(clock_.Now());
@@ -100,8 +100,8 @@ Response Service::Control(const Request& req, std::string_view path, const Param
         j.beginObject().key("faults").beginArray();
         for (const ActiveFault& a : faults_)
             j.beginObject()
-                .key("fault").value(a.spec.text)
-                .key("active").value(Active(a.spec, clock_.Now()))
+                .key("fault").value(a.sw.text)
+                .key("active").value(Active(a.sw, clock_.Now()))
                 .key("used").value(a.used)
                 .endObject();
         j.endArray().endObject();
@@ -116,11 +116,11 @@ std::string Service::StateJson() {
     std::ostringstream out;
     ovatdata::Json j(out);
     j.beginObject();
-    j.key("date").value(day_.spec.date.Slashed());
+    j.key("date").value(day_.plan.date.Slashed());
     j.key("clock").value(ClockText(now));
     j.key("seconds").value(now);
     j.key("speed").value(clock_.Speed());
-    j.key("seed").value(static_cast<long>(day_.spec.seed));
+    j.key("seed").value(static_cast<long>(day_.plan.seed));
     j.key("entry").value(base_);
     j.key("meetings").beginArray();
     for (const Meeting& m : day_.meetings) {
@@ -130,7 +130,7 @@ std::string Service::StateJson() {
         j.key("weather").value(m.weather).key("going").value(m.going);
         j.key("races").beginArray();
         for (const Race& r : m.races) {
-            Odds o = OddsAt(r, day_.spec.seed, RaceTag(m.day, m.code, r.no), std::min(minute, r.post));
+            Odds o = OddsAt(r, day_.plan.seed, RaceTag(m.day, m.code, r.no), std::min(minute, r.post));
             j.beginObject();
             j.key("no").value(r.no).key("post").value(Hhmm(r.post)).key("name").value(r.name);
             j.key("runners").value(r.Runners()).key("status").value(Status(r, minute));
@@ -171,7 +171,7 @@ std::string Service::StateJson() {
     j.key("accounts").beginArray();
     for (const Account& a : ledger_.accounts)
         j.beginObject()
-            .key("id").value(a.spec.id)
+            .key("id").value(a.setup.id)
             .key("bank").value(a.bank)
             .key("limit").value(a.limit)
             .key("bought").value(a.bought)
@@ -195,7 +195,7 @@ std::string Service::StateJson() {
     j.endArray();
     j.key("faults").beginArray();
     for (const ActiveFault& a : faults_)
-        j.beginObject().key("fault").value(a.spec.text).key("active").value(Active(a.spec, now)).endObject();
+        j.beginObject().key("fault").value(a.sw.text).key("active").value(Active(a.sw, now)).endObject();
     j.endArray();
     j.key("sessions").value(static_cast<long>(sessions_.size()));
     j.endObject();
@@ -217,7 +217,7 @@ std::string Service::OddsJson(const Params& p) {
         return out.str() + "\n";
     }
     const int minute = std::min(static_cast<int>(clock_.Now() / 60), r->post);
-    Odds o = OddsAt(*r, day_.spec.seed, RaceTag(day == 0 ? 1 : day, param("jyo"), race), minute);
+    Odds o = OddsAt(*r, day_.plan.seed, RaceTag(day == 0 ? 1 : day, param("jyo"), race), minute);
     const int n = r->Runners();
     auto pairs = [&](const char* name, const std::vector<double>& v, bool ordered, int top, int stride,
                      const std::vector<double>* hi = nullptr) {

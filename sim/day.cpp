@@ -33,7 +33,7 @@ const std::vector<std::string> kFamily = {
     "今野", "繁田", "左海", "赤岡", "岡部"};
 const std::vector<std::string> kGiven = {"太郎", "一郎", "健", "翔", "誠", "隆", "博",
                                           "大", "達也", "拓", "和也", "勇", "亮", "直樹", "洋"};
-const std::vector<std::string> kSpecial = {
+const std::vector<std::string> kFeatureNames = {
     "ゆりかもめ賞", "隅田川特別", "若潮特別", "しらさぎ賞", "東京湾特別", "スターライト特別",
     "ムーンライト賞", "サンセット特別", "潮風特別", "紅梅特別", "初春特別", "夕凪特別",
     "星空特別", "青嵐賞", "白百合特別", "銀河特別"};
@@ -92,8 +92,8 @@ std::string TimeText(double seconds) {
 
 // Finishing order drawn from each starter's chance at post; sometimes a dead
 // heat, sometimes a horse that does not finish.
-void RunRace(Race& race, const DaySpec& spec, std::uint64_t tag, Rng& rng) {
-    std::vector<double> p = ChancesAt(race, spec.seed, tag, race.post);
+void RunRace(Race& race, const DayPlan& plan, std::uint64_t tag, Rng& rng) {
+    std::vector<double> p = ChancesAt(race, plan.seed, tag, race.post);
     std::vector<int> order;
     std::vector<double> left = p;
     for (;;) {
@@ -158,8 +158,8 @@ void AddPayout(std::vector<Payout>& list, std::vector<int> nums, const char* sep
     list.push_back({Joined(nums, sep), yen, std::move(nums)});
 }
 
-void WorkOutPayouts(Race& race, const DaySpec& spec, std::uint64_t tag) {
-    Odds o = OddsAt(race, spec.seed, tag, race.post);
+void WorkOutPayouts(Race& race, const DayPlan& plan, std::uint64_t tag) {
+    Odds o = OddsAt(race, plan.seed, tag, race.post);
     const int n = race.Runners();
     std::vector<int> placeOf(static_cast<size_t>(n) + 1, 99);
     for (const Finisher& f : race.finish)
@@ -181,7 +181,7 @@ void WorkOutPayouts(Race& race, const DaySpec& spec, std::uint64_t tag) {
                 triples.push_back({x, y, z});
             }
     std::uint64_t k = 0;
-    auto u = [&]() { return Unit(Hash({spec.seed, tag, 77, ++k})); };
+    auto u = [&]() { return Unit(Hash({plan.seed, tag, 77, ++k})); };
 
     for (int h : top)
         if (pl(h) == 1) AddPayout(race.pay[1], {h}, "", Yen(o.win[static_cast<size_t>(h)]));
@@ -231,7 +231,7 @@ Race MakeRace(Rng& rng, int no, int count, int post, bool turfVenue) {
         r.name = (rng.Chance(0.5) ? "一般 " : "3歳 ") + r.cls;
     } else {
         r.cls = rng.Pick(kClassMid);
-        r.name = rng.Pick(kSpecial) + " " + r.cls;
+        r.name = rng.Pick(kFeatureNames) + " " + r.cls;
     }
     std::string breed = rng.Chance(0.95) ? "サラ系" : "アラ系";
     r.conditions = breed + " " + rng.Pick(kAges) + " " + rng.Pick(kRules);
@@ -335,16 +335,16 @@ const Race* Day::FindRace(int day, std::string_view code, int race) const {
     return nullptr;
 }
 
-Day MakeDay(const DaySpec& spec) {
+Day MakeDay(const DayPlan& plan) {
     Day day;
-    day.spec = spec;
-    Rng rng(Hash({spec.seed, 0xDA7}));
+    day.plan = plan;
+    Rng rng(Hash({plan.seed, 0xDA7}));
     std::vector<std::string> venues = kVenues;
     // Shuffle the venues; today's meetings come first, the next day's after.
     for (size_t i = venues.size() - 1; i > 0; --i)
         std::swap(venues[i], venues[static_cast<size_t>(rng.Range(0, static_cast<int>(i)))]);
-    const int today = std::clamp(spec.meetings, 1, 4);
-    const int tomorrow = std::clamp(spec.nextDay, 0, 2);
+    const int today = std::clamp(plan.meetings, 1, 4);
+    const int tomorrow = std::clamp(plan.nextDay, 0, 2);
     for (int mi = 0; mi < today + tomorrow; ++mi) {
         Meeting m;
         m.day = mi < today ? 1 : 2;
@@ -352,23 +352,23 @@ Day MakeDay(const DaySpec& spec) {
         int count = m.day == 1 ? today : tomorrow;
         m.venue = venues[static_cast<size_t>(mi)];
         m.code = 受渡::VenueCode(m.venue);
-        m.date = m.day == 1 ? spec.date : spec.date.Next();
+        m.date = m.day == 1 ? plan.date : plan.date.Next();
         m.round = rng.Range(1, 20);
         m.dayNo = rng.Range(1, 5);
         m.weather = rng.Pick(kWeather);
         m.going = rng.Pick(kGoing);
-        int races = spec.races > 0 ? std::min(spec.races, 12) : rng.Range(10, 12);
+        int races = plan.races > 0 ? std::min(plan.races, 12) : rng.Range(10, 12);
         bool turf = m.venue == "盛岡" || m.venue == "門別";
-        int offset = slot * spec.interval / std::max(1, count);
+        int offset = slot * plan.interval / std::max(1, count);
         for (int r = 1; r <= races; ++r) {
-            int post = spec.start + (r - 1) * spec.interval + offset + (m.day - 1) * kDayMinutes;
+            int post = plan.start + (r - 1) * plan.interval + offset + (m.day - 1) * kDayMinutes;
             m.races.push_back(MakeRace(rng, r, races, post, turf));
             Race& race = m.races.back();
-            race.resultAt = post + spec.resultDelay;
+            race.resultAt = post + plan.resultDelay;
             std::uint64_t tag = RaceTag(m.day, m.code, r);
-            Rng run(Hash({spec.seed, tag, 0x5E1}));
-            RunRace(race, spec, tag, run);
-            WorkOutPayouts(race, spec, tag);
+            Rng run(Hash({plan.seed, tag, 0x5E1}));
+            RunRace(race, plan, tag, run);
+            WorkOutPayouts(race, plan, tag);
         }
         day.meetings.push_back(std::move(m));
     }

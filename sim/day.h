@@ -88,7 +88,7 @@ struct Meeting {
     std::vector<Race> races;
 };
 
-struct DaySpec {
+struct DayPlan {
     std::uint64_t seed = 1;
     Date date;
     int meetings = 2;     // 1..4 today
@@ -100,14 +100,14 @@ struct DaySpec {
 };
 
 struct Day {
-    DaySpec spec;
+    DayPlan plan;
     std::vector<Meeting> meetings;  // today's first, then the next day's
 
     const Meeting* Find(int day, std::string_view code) const;
     const Race* FindRace(int day, std::string_view code, int race) const;
 };
 
-Day MakeDay(const DaySpec& spec);
+Day MakeDay(const DayPlan& plan);
 
 // Bracket of horse h among n runners.
 int Bracket(int h, int n);

@@ -48,10 +48,10 @@ std::string SelectionText(const BetRequest& b) {
     return s;
 }
 
-Ledger::Ledger(const std::vector<AccountSpec>& specs, long bank, long limit) {
-    for (const AccountSpec& s : specs) {
+Ledger::Ledger(const std::vector<AccountSetup>& setups, long bank, long limit) {
+    for (const AccountSetup& s : setups) {
         Account a;
-        a.spec = s;
+        a.setup = s;
         a.bank = s.bank >= 0 ? s.bank : bank;
         a.limit = s.limit >= 0 ? s.limit : limit;
         accounts.push_back(a);
@@ -60,19 +60,19 @@ Ledger::Ledger(const std::vector<AccountSpec>& specs, long bank, long limit) {
 
 Account* Ledger::Find(std::string_view id) {
     for (Account& a : accounts)
-        if (a.spec.id == id) return &a;
+        if (a.setup.id == id) return &a;
     return nullptr;
 }
 
 const Account* Ledger::Find(std::string_view id) const {
     for (const Account& a : accounts)
-        if (a.spec.id == id) return &a;
+        if (a.setup.id == id) return &a;
     return nullptr;
 }
 
 Account* Ledger::FindBySignIn(std::string_view subscriber, std::string_view id) {
     for (Account& a : accounts)
-        if (a.spec.subscriber == subscriber && a.spec.id == id) return &a;
+        if (a.setup.subscriber == subscriber && a.setup.id == id) return &a;
     return nullptr;
 }
 
@@ -107,13 +107,13 @@ const Receipt& Ledger::Vote(const Day& day, Account& account, const std::vector<
                             double now) {
     Receipt r;
     r.no = ++account.receipts;
-    r.account = account.spec.id;
+    r.account = account.setup.id;
     r.at = now;
     int line = 0;
     for (const BetRequest& req : list) {
         Bet bet;
         bet.req = req;
-        bet.account = account.spec.id;
+        bet.account = account.setup.id;
         bet.receipt = r.no;
         bet.line = ++line;
         bet.at = now;

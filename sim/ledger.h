@@ -34,7 +34,7 @@ struct Bet {
 };
 
 struct Account {
-    AccountSpec spec;
+    AccountSetup setup;
     long bank = 0;         // 銀行預金金額
     long limit = 0;        // 購入限度額
     long bought = 0;       // 当日購入金額
@@ -57,7 +57,7 @@ struct Receipt {
 class Ledger {
 public:
     Ledger() = default;
-    Ledger(const std::vector<AccountSpec>& accounts, long bank, long limit);
+    Ledger(const std::vector<AccountSetup>& accounts, long bank, long limit);
 
     Account* Find(std::string_view id);
     const Account* Find(std::string_view id) const;

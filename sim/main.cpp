@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const sim::Day& day = service.day();
     std::fprintf(stderr, "ovat-sim: race day %s, seed %llu, clock %s, speed %g\n",
-                 day.spec.date.Slashed().c_str(), static_cast<unsigned long long>(day.spec.seed),
+                 day.plan.date.Slashed().c_str(), static_cast<unsigned long long>(day.plan.seed),
                  sim::Hhmm(static_cast<int>(options.clock / 60)).c_str(), options.speed);
     for (const sim::Meeting& m : day.meetings)
         std::fprintf(stderr, "ovat-sim:   %s %s: %zu races, posts %s to %s\n",

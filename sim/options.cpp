@@ -112,7 +112,7 @@ bool IsLoopback(std::string_view host) {
     return parts[0] == "127";
 }
 
-bool ParseAccount(std::string_view text, AccountSpec& out, std::string& error) {
+bool ParseAccount(std::string_view text, AccountSetup& out, std::string& error) {
     auto parts = Split(text, ':');
     if (parts.size() < 4 || parts.size() > 6) {
         error = "an account is ID:SUBSCRIBER:PIN:BANKPIN[:BANK[:LIMIT]]";
@@ -129,7 +129,7 @@ bool ParseAccount(std::string_view text, AccountSpec& out, std::string& error) {
                 return false;
             }
     }
-    out = AccountSpec{std::string(parts[0]), std::string(parts[1]), std::string(parts[2]),
+    out = AccountSetup{std::string(parts[0]), std::string(parts[1]), std::string(parts[2]),
                       std::string(parts[3])};
     if (parts.size() > 4 && (!ToLong(parts[4], out.bank) || out.bank < 0)) {
         error = "an account's bank balance is a number of yen";
@@ -142,8 +142,8 @@ bool ParseAccount(std::string_view text, AccountSpec& out, std::string& error) {
     return true;
 }
 
-bool ParseFault(std::string_view text, FaultSpec& out, std::string& error) {
-    out = FaultSpec{};
+bool ParseFault(std::string_view text, FaultSwitch& out, std::string& error) {
+    out = FaultSwitch{};
     out.text = std::string(text);
     std::string_view what = text, when;
     if (size_t at = text.find('@'); at != std::string_view::npos) {
@@ -171,7 +171,7 @@ bool ParseFault(std::string_view text, FaultSpec& out, std::string& error) {
         what.find('=') == std::string_view::npos ? std::string_view() : what.substr(what.find('=') + 1);
     long v;
     if (name == "error-page") {
-        out.kind = FaultSpec::ErrorPage;
+        out.kind = FaultSwitch::ErrorPage;
         std::string_view code = value.substr(0, value.find(':'));
         if (code.empty()) code = "*";
         out.handler = std::string(code);
@@ -183,16 +183,16 @@ bool ParseFault(std::string_view text, FaultSpec& out, std::string& error) {
             out.count = static_cast<int>(v);
         }
     } else if (name == "not-in-service" && value.empty()) {
-        out.kind = FaultSpec::NotInService;
+        out.kind = FaultSwitch::NotInService;
     } else if (name == "slow") {
-        out.kind = FaultSpec::Slow;
+        out.kind = FaultSwitch::Slow;
         if (!ToLong(value, v) || v < 0 || v > 600000) {
             error = "slow=MS takes milliseconds";
             return false;
         }
         out.ms = static_cast<int>(v);
     } else if (name == "drop-session" && value.empty()) {
-        out.kind = FaultSpec::DropSession;
+        out.kind = FaultSwitch::DropSession;
     } else {
         error = "unknown fault \"" + std::string(text) +
                 "\" (error-page=CODE[:COUNT], not-in-service, slow=MS, drop-session; @HH:MM[-HH:MM])";
@@ -307,16 +307,16 @@ bool ParseOptions(const std::vector<std::string>& argsIn, Options& o, std::strin
             o.date = {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
             o.dateGiven = true;
         } else if (name == "account") {
-            AccountSpec a;
+            AccountSetup a;
             if (!ParseAccount(value, a, error)) return false;
-            for (const AccountSpec& b : o.accounts)
+            for (const AccountSetup& b : o.accounts)
                 if (b.id == a.id || b.subscriber == a.subscriber) {
                     error = "two accounts with the same user ID or subscriber number";
                     return false;
                 }
             o.accounts.push_back(a);
         } else if (name == "fault") {
-            FaultSpec f;
+            FaultSwitch f;
             if (!ParseFault(value, f, error)) return false;
             o.faults.push_back(f);
         } else if (name == "config") {
@@ -351,8 +351,8 @@ void ResolveDefaults(Options& o, std::chrono::system_clock::time_point now) {
     }
 }
 
-DaySpec DaySpecOf(const Options& o) {
-    DaySpec d;
+DayPlan DayPlanOf(const Options& o) {
+    DayPlan d;
     d.seed = o.seed;
     d.date = o.date;
     d.meetings = o.meetings;
@@ -389,7 +389,7 @@ usage: ovat-sim --account ID:SUBSCRIBER:PIN:BANKPIN [options]
   --limit YEN           purchase limit at the start            [100000]
   --consent             show the terms consent page after sign-in
   --mail-notice         show the mail-address notice after sign-in
-  --fault SPEC          misbehave (repeatable): error-page=CODE[:COUNT],
+  --fault SWITCH        misbehave (repeatable): error-page=CODE[:COUNT],
                         not-in-service, slow=MS, drop-session;
                         from a time with @HH:MM or @HH:MM-HH:MM
   --control             serve the JSON control endpoint /_sim/

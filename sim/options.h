@@ -10,14 +10,14 @@
 
 namespace sim {
 
-struct AccountSpec {
+struct AccountSetup {
     std::string id, subscriber, pin, bankPin;
     long bank = -1;   // bank deposit; -1 = the --bank default
     long limit = -1;  // purchase limit at the start; -1 = the --limit default
 };
 
 // A misbehaviour switched on from a time of day (and off at an end time).
-struct FaultSpec {
+struct FaultSwitch {
     enum Kind { ErrorPage, NotInService, Slow, DropSession } kind = ErrorPage;
     std::string handler = "*";  // ErrorPage: the handler code it hits, "*" = every one
     int count = -1;             // ErrorPage: how many pages, -1 = no limit
@@ -45,15 +45,15 @@ struct Options {
     bool consent = false, mailNotice = false, control = false, verbose = false;
     long bank = 1000000;
     long limit = 100000;
-    std::vector<AccountSpec> accounts;
-    std::vector<FaultSpec> faults;
+    std::vector<AccountSetup> accounts;
+    std::vector<FaultSwitch> faults;
 };
 
 // Parses the arguments (without the program name); a config file named by
 // --config is read where it stands. False with a message on a bad option.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
-bool ParseAccount(std::string_view text, AccountSpec& out, std::string& error);
-bool ParseFault(std::string_view text, FaultSpec& out, std::string& error);
+bool ParseAccount(std::string_view text, AccountSetup& out, std::string& error);
+bool ParseFault(std::string_view text, FaultSwitch& out, std::string& error);
 // "HH:MM" or "HH:MM:SS" -> second of the day; -1 when malformed.
 int ParseTimeOfDay(std::string_view text);
 // True for the IPv4 loopback addresses 127.x.y.z and "localhost".
@@ -62,7 +62,7 @@ bool IsLoopback(std::string_view host);
 // local time `now`; keeps the day's last post before midnight.
 void ResolveDefaults(Options& o, std::chrono::system_clock::time_point now);
 // The day the options describe.
-DaySpec DaySpecOf(const Options& o);
+DayPlan DayPlanOf(const Options& o);
 
 std::string Usage();
 

@@ -23,7 +23,7 @@ std::string TopPage(const PageContext& c, int dayGroup) {
     bool hasNext = false;
     for (const Meeting& m : day.meetings) hasNext = hasNext || m.day == 2;
     for (int g = 1; g <= (hasNext ? 2 : 1); ++g) {
-        Date d = g == 1 ? day.spec.date : day.spec.date.Next();
+        Date d = g == 1 ? day.plan.date : day.plan.date.Next();
         if (g == dayGroup)
             b += "<li>" + d.Tab() + "</li>\n";
         else
@@ -58,7 +58,7 @@ std::string BalancePage(const PageContext& c, const Account& a, const Ledger& le
     b += "</table>\n<p>*1 ネットバンクの預金残高です。 *2 精算指示により振り替える金額です。</p>\n";
     b += "<table class=\"tbl_receipts\">\n<tr><th>受付番号</th><th>受付時刻</th><th>件数</th><th>金額</th></tr>\n";
     for (const Receipt& r : ledger.receipts) {
-        if (r.account != a.spec.id) continue;
+        if (r.account != a.setup.id) continue;
         char no[8];
         std::snprintf(no, sizeof no, "%04d", r.no);
         b += "<tr><td>" + std::string(no) + "</td><td>" + Hhmm(static_cast<int>(r.at / 60)) +
@@ -150,7 +150,7 @@ std::string MyPage(const PageContext& c, const Account& a, const Ledger& ledger)
                     "<tr><th>受付番号</th><th>場名</th><th>レース</th><th>式別</th><th>馬/組番</th>"
                     "<th>投票金額</th><th>払戻</th></tr>\n";
     for (const Bet& bet : ledger.bets) {
-        if (bet.account != a.spec.id || !bet.accepted) continue;
+        if (bet.account != a.setup.id || !bet.accepted) continue;
         const Meeting* m = c.day->Find(bet.req.day, bet.req.code);
         char no[8];
         std::snprintf(no, sizeof no, "%04d", bet.receipt);

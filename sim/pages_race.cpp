@@ -324,7 +324,7 @@ std::string OddsPage(const PageContext& c, const Meeting& m, const Race& r, int 
     if (kind == 3 && !r.BracketsSold()) return "";
     if (kind != 1 && kind != 3 && (kind < 5 || kind > 9)) return "";
     const int minute = std::min(c.Minute(), r.post);
-    Odds o = OddsAt(r, c.day->spec.seed, RaceTag(m.day, m.code, r.no), minute);
+    Odds o = OddsAt(r, c.day->plan.seed, RaceTag(m.day, m.code, r.no), minute);
     auto out = [&](int h) { return r.horses[static_cast<size_t>(h - 1)].OutAt(minute); };
     first = std::clamp(first, 1, r.Runners());
     std::string b = OddsHead(c, m, r, kind);

@@ -165,7 +165,7 @@ std::string Picker(const char* name, int value, bool disabled, const char* type)
 std::string ReceiptTime(const PageContext& c, double at) {
     int s = static_cast<int>(at);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%s %02d:%02d:%02d", c.day->spec.date.Slashed().c_str(), s / 3600,
+    std::snprintf(buf, sizeof buf, "%s %02d:%02d:%02d", c.day->plan.date.Slashed().c_str(), s / 3600,
                   (s / 60) % 60, s % 60);
     return buf;
 }

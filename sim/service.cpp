@@ -121,12 +121,12 @@ void SimClock::SetSpeed(double speed) {
 
 Service::Service(const Options& options)
     : options_(options),
-      day_(MakeDay(DaySpecOf(options))),
+      day_(MakeDay(DayPlanOf(options))),
       ledger_(options.accounts, options.bank, options.limit),
       clock_(options.clock < 0 ? 0 : options.clock, options.speed) {
-    for (const FaultSpec& f : options.faults) {
+    for (const FaultSwitch& f : options.faults) {
         ActiveFault a{f, 0};
-        if (a.spec.from < 0) a.spec.from = static_cast<int>(clock_.Now());
+        if (a.sw.from < 0) a.sw.from = static_cast<int>(clock_.Now());
         faults_.push_back(a);
     }
     SetPort(0);
@@ -169,7 +169,7 @@ Response Service::Json(const std::string& json, int status) const {
     return r;
 }
 
-bool Service::Active(const FaultSpec& f, double now) const {
+bool Service::Active(const FaultSwitch& f, double now) const {
     if (f.from >= 0 && now < f.from) return false;
     if (f.to >= 0 && now >= f.to) return false;
     return true;
@@ -239,26 +239,26 @@ Response Service::Handle(const Request& req) {
     Response answer;
     bool answered = false;
     for (ActiveFault& a : faults_) {
-        if (!Active(a.spec, now)) continue;
-        switch (a.spec.kind) {
-            case FaultSpec::Slow: delay = std::max(delay, a.spec.ms); break;
-            case FaultSpec::DropSession:
+        if (!Active(a.sw, now)) continue;
+        switch (a.sw.kind) {
+            case FaultSwitch::Slow: delay = std::max(delay, a.sw.ms); break;
+            case FaultSwitch::DropSession:
                 for (auto it = sessions_.begin(); it != sessions_.end();)
-                    it = it->second.created < a.spec.from ? sessions_.erase(it) : std::next(it);
+                    it = it->second.created < a.sw.from ? sessions_.erase(it) : std::next(it);
                 break;
-            case FaultSpec::NotInService:
+            case FaultSwitch::NotInService:
                 if (!answered) answer = Page(NotInServicePage(Context()));
                 answered = true;
                 break;
-            case FaultSpec::ErrorPage: break;
+            case FaultSwitch::ErrorPage: break;
         }
     }
     if (!answered)
         for (ActiveFault& a : faults_) {
-            if (a.spec.kind != FaultSpec::ErrorPage || !Active(a.spec, now)) continue;
-            bool hits = a.spec.handler == "*" || a.spec.handler == handler ||
-                        (a.spec.handler == "entry" && handler.empty());
-            if (!hits || (a.spec.count >= 0 && a.used >= a.spec.count)) continue;
+            if (a.sw.kind != FaultSwitch::ErrorPage || !Active(a.sw, now)) continue;
+            bool hits = a.sw.handler == "*" || a.sw.handler == handler ||
+                        (a.sw.handler == "entry" && handler.empty());
+            if (!hits || (a.sw.count >= 0 && a.used >= a.sw.count)) continue;
             ++a.used;
             answer = Page(ErrorPage(Context(), "ただいま処理を受け付けることができません。しばらくしてから操作してください。"));
             answered = true;
@@ -315,7 +315,7 @@ Response Service::SignIn(const Params& f, std::string& setCookie) {
     if (!a) return Page(ErrorPage(Context(), "ログインできませんでした。入力内容をお確かめください。"));
     std::string id = NewSessionId();
     Session s;
-    s.account = a->spec.id;
+    s.account = a->setup.id;
     s.created = s.seen = clock_.Now();
     s.serial = ++signIns_;
     s.needConsent = options_.consent;
@@ -343,7 +343,7 @@ Response Service::MemberPage(const std::string& h, const Params& q, const Params
         m = day_.Find(day, code);
         return day_.FindRace(day, code, race);
     };
-    auto pinOk = [&](const std::string& pin) { return !pin.empty() && pin == account->spec.pin; };
+    auto pinOk = [&](const std::string& pin) { return !pin.empty() && pin == account->setup.pin; };
 
     if (h == "P100S") return Page(TopPage(c, get("DAY") == "2" ? 2 : 1));
     if (h == "P110S") {
@@ -507,7 +507,7 @@ Response Service::Vote(const Params& f, Session& s) {
     if (!account || Get(Params(), f, "PVHR") != conf.check ||
         Small(Get(Params(), f, "PARAMBETCOUNTR"), 120) != static_cast<int>(conf.bets.size()))
         return Page(VoteResultPage(c, ledger_, nullptr, "投票内容が確認できません。投票入力からやり直してください。"));
-    if (Get(Params(), f, "MEMBERPASSR") != account->spec.pin)
+    if (Get(Params(), f, "MEMBERPASSR") != account->setup.pin)
         return Page(VoteResultPage(c, ledger_, nullptr, "暗証番号が正しくありません。"));
     if (Amount(Get(Params(), f, "TOTALMONEYR")) != conf.total)
         return Page(VoteResultPage(c, ledger_, nullptr, "合計金額が正しくありません。"));

@@ -75,7 +75,7 @@ private:
         std::string depositMail, settleMail;
     };
     struct ActiveFault {
-        FaultSpec spec;
+        FaultSwitch sw;
         int used = 0;
     };
 
@@ -90,7 +90,7 @@ private:
     Response ConfirmList(const Params& f, Session& s);
     Response Vote(const Params& f, Session& s);
     Session* FindSession(const std::string& cookie);
-    bool Active(const FaultSpec& f, double now) const;
+    bool Active(const FaultSwitch& f, double now) const;
     PageContext Context() const;
     std::string Token(const Session& s, std::string_view what, int n) const;
     std::string StateJson();

@@ -596,10 +596,10 @@ TEST(Odds, DriftBetweenSnapshotsAndStayFinalAfterPost) {
     sim::Service s(With({}));
     const sim::Meeting& m = s.day().meetings.front();
     const sim::Race& r = m.races[5];
-    auto at = [&](int minute) { return sim::OddsAt(r, s.day().spec.seed, sim::RaceTag(1, m.code, r.no), minute).win; };
+    auto at = [&](int minute) { return sim::OddsAt(r, s.day().plan.seed, sim::RaceTag(1, m.code, r.no), minute).win; };
     EXPECT_NE(at(r.post - 20), at(r.post - 19));
     EXPECT_EQ(at(r.post), at(r.post + 30));
-    EXPECT_TRUE(sim::OddsAt(r, s.day().spec.seed, sim::RaceTag(1, m.code, r.no), r.post).final);
+    EXPECT_TRUE(sim::OddsAt(r, s.day().plan.seed, sim::RaceTag(1, m.code, r.no), r.post).final);
 }
 
 TEST(Payouts, AgreeWithTheFinalOdds) {
@@ -607,7 +607,7 @@ TEST(Payouts, AgreeWithTheFinalOdds) {
         sim::Service s(With({"--seed", std::to_string(seed), "--meetings", "4"}));
         for (const sim::Meeting& m : s.day().meetings)
             for (const sim::Race& r : m.races) {
-                sim::Odds o = sim::OddsAt(r, s.day().spec.seed, sim::RaceTag(m.day, m.code, r.no), r.post);
+                sim::Odds o = sim::OddsAt(r, s.day().plan.seed, sim::RaceTag(m.day, m.code, r.no), r.post);
                 ASSERT_FALSE(r.pay[1].empty());
                 for (const sim::Payout& p : r.pay[1]) EXPECT_EQ(p.yen, std::lround(o.win[static_cast<size_t>(p.nums[0])] * 100));
                 for (const sim::Payout& p : r.pay[2]) {

@@ -60,7 +60,7 @@ struct Found {
 Found RaceWith(int n, bool wantScratch = false) {
     for (int seed = 1; seed < 400; ++seed) {
         sim::Options o = MakeOptions(seed, "10:00", 4);
-        sim::Day day = sim::MakeDay(sim::DaySpecOf(o));
+        sim::Day day = sim::MakeDay(sim::DayPlanOf(o));
         for (size_t m = 0; m < day.meetings.size(); ++m)
             for (size_t r = 0; r < day.meetings[m].races.size(); ++r) {
                 const sim::Race& race = day.meetings[m].races[r];
@@ -87,7 +87,7 @@ std::string Page(const Found& f, int kind, int first = 1, int minute = 600) {
 }
 
 Odds OddsOf(const Found& f, int minute = 600) {
-    return sim::OddsAt(f.R(), f.day.spec.seed, sim::RaceTag(f.M().day, f.M().code, f.R().no), minute);
+    return sim::OddsAt(f.R(), f.day.plan.seed, sim::RaceTag(f.M().day, f.M().code, f.R().no), minute);
 }
 
 bool Out(const Found& f, int h, int minute = 600) {

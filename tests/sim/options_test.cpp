@@ -26,7 +26,7 @@ TEST(Options, AcceptsTheDocumentedForms) {
     EXPECT_EQ(o.speed, 60);
     EXPECT_TRUE(o.consent && o.mailNotice && o.control);
     ASSERT_EQ(o.faults.size(), 2u);
-    EXPECT_EQ(o.faults[0].kind, sim::FaultSpec::Slow);
+    EXPECT_EQ(o.faults[0].kind, sim::FaultSwitch::Slow);
     EXPECT_EQ(o.faults[0].ms, 500);
     EXPECT_EQ(o.faults[0].from, 10 * 3600 + 30 * 60);
     EXPECT_EQ(o.faults[1].handler, "P200S");
@@ -70,7 +70,7 @@ TEST(Options, DefaultsPutTheFirstPostAFewMinutesAfterTheClockAndBeforeMidnight) 
     EXPECT_EQ(o.start, 10 * 60 + 5);
     ASSERT_TRUE(sim::ParseOptions({"--account", "b:1:2:3", "--clock", "23:50"}, o = {}, error));
     sim::ResolveDefaults(o, std::chrono::system_clock::now());
-    sim::Day day = sim::MakeDay(sim::DaySpecOf(o));
+    sim::Day day = sim::MakeDay(sim::DayPlanOf(o));
     for (const auto& m : day.meetings)
         if (m.day == 1) {
             EXPECT_LT(m.races.back().post, sim::kDayMinutes);
