@@ -191,8 +191,11 @@ std::string VoteLeftPage(const PageContext& c) {
         for (const Race& r : m.races) {
             if (minute >= r.post) continue;
             std::string types;
-            for (int t = 1; t <= 9; ++t)
-                if (r.Sells(t)) types += (types.empty() ? "" : ",") + N(t);
+            for (int t = 1; t <= 9; ++t) {
+                if (!r.Sells(t)) continue;
+                if (!types.empty()) types += ',';
+                types += N(t);
+            }
             races += std::string(races.empty() ? "" : ", ") + "[" + N(r.no) + ", [" + types + "]]";
         }
         if (races.empty()) continue;
@@ -263,8 +266,13 @@ std::string VoteCenterPage(const PageContext& c, const Meeting* m, const Race* r
             if (Unordered(type))
                 s += "<td>" + Picker("c1", x, disabled, "checkbox") + "</td>";
             else
-                for (int k = 1; k <= picks; ++k)
-                    s += "<td>" + Picker(("r" + N(k)).c_str(), x, disabled, "radio") + "</td>";
+                for (int k = 1; k <= picks; ++k) {
+                    std::string group = "r";
+                    group += N(k);
+                    s += "<td>";
+                    s += Picker(group.c_str(), x, disabled, "radio");
+                    s += "</td>";
+                }
             s += "</tr>\n";
         }
         s += "</table>\n";
