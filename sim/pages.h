@@ -30,6 +30,13 @@ std::string Esc(std::string_view text);
 std::string RaceKey(int day, std::string_view code, int race);
 bool ParseRaceKey(std::string_view key, int& day, std::string& code, int& race);
 
+// Pieces of the service's forms.
+std::string Hidden(std::string_view name, std::string_view value);
+// "<form name=... method=post action=entry>".
+std::string FormStart(const PageContext& c, std::string_view name);
+// A message line, or nothing for an empty message.
+std::string Message(std::string_view text);
+
 // A whole page: head, the "Menu" form with the heading (the first div) and
 // the member menu when `menu` is set, then `body`.
 std::string Document(const PageContext& c, std::string_view heading, std::string_view body,

@@ -36,6 +36,18 @@ std::string Esc(std::string_view text) {
     return out;
 }
 
+std::string Hidden(std::string_view name, std::string_view value) {
+    return "<input type=\"hidden\" name=\"" + Esc(name) + "\" value=\"" + Esc(value) + "\">\n";
+}
+
+std::string FormStart(const PageContext& c, std::string_view name) {
+    return "<form name=\"" + Esc(name) + "\" method=\"post\" action=\"" + c.Href("") + "\">\n";
+}
+
+std::string Message(std::string_view text) {
+    return text.empty() ? std::string() : "<p class=\"message\">" + Esc(text) + "</p>\n";
+}
+
 std::string RaceKey(int day, std::string_view code, int race) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", race);
@@ -56,9 +68,7 @@ std::string Document(const PageContext& c, std::string_view heading, std::string
                      bool menu) {
     std::string s = kHead;
     s += "</head>\n<body>\n";
-    s += "<form name=\"Menu\" method=\"post\" action=\"" + c.Href("") + "\">\n";
-    s += "<input type=\"hidden\" name=\"HANDLERR\" value=\"\">\n";
-    s += "<div>" + Esc(heading) + "</div>\n";
+    s += FormStart(c, "Menu") + Hidden("HANDLERR", "") + "<div>" + Esc(heading) + "</div>\n";
     if (menu) {
         static const std::pair<const char*, const char*> items[] = {
             {"HANDLERR=P001S", "OVAT4"},      {"HANDLERR=P100S", "トップ"},
@@ -84,8 +94,7 @@ std::string Document(const PageContext& c, std::string_view heading, std::string
 
 std::string SignInPage(const PageContext& c, std::string_view message) {
     std::string s = kHead;
-    s += "</head>\n<body>\n<div>ログイン</div>\n";
-    if (!message.empty()) s += "<p class=\"message\">" + Esc(message) + "</p>\n";
+    s += "</head>\n<body>\n<div>ログイン</div>\n" + Message(message);
     s += "<form name=\"LOGIN\" method=\"post\" action=\"" + c.Href("HANDLERR=P001S") + "\">\n"
          "<input type=\"hidden\" name=\"HANDLERR\" value=\"P001S\">\n"
          "<input type=\"hidden\" name=\"LOGINR\" value=\"1\">\n"
@@ -103,8 +112,8 @@ std::string SignInPage(const PageContext& c, std::string_view message) {
 
 std::string ErrorPage(const PageContext& c, std::string_view message) {
     std::string s = kHead;
-    s += "</head>\n<body>\n<div>エラー</div>\n<p class=\"message\">" + Esc(message) +
-         "</p>\n<p><a href=\"" + c.Href("") + "\">ログイン画面へ</a></p>\n</body>\n</html>\n";
+    s += "</head>\n<body>\n<div>エラー</div>\n" + Message(message) + "<p><a href=\"" + c.Href("") +
+         "\">ログイン画面へ</a></p>\n</body>\n</html>\n";
     return s;
 }
 
@@ -116,30 +125,23 @@ std::string NotInServicePage(const PageContext&) {
 }
 
 std::string ConsentPage(const PageContext& c) {
-    std::string s = kHead;
-    s += "</head>\n<body>\n<form name=\"Menu\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-         "<div>PC規約同意</div>\n"
-         "<p>インターネット投票（PC）の利用規約が改定されました。内容をご確認のうえ同意してください。</p>\n"
-         "<input type=\"hidden\" name=\"HANDLERR\" value=\"P521S\">\n"
-         "<p><input type=\"checkbox\" name=\"DOUI\" value=\"1\">規約に同意する</p>\n"
-         "<p><input type=\"checkbox\" name=\"DOUI\" value=\"0\">同意しない</p>\n"
-         "<input type=\"submit\" value=\"次へ\">\n"
-         "</form>\n</body>\n</html>\n";
-    return s;
+    return std::string(kHead) + "</head>\n<body>\n" + FormStart(c, "Menu") +
+           "<div>PC規約同意</div>\n"
+           "<p>インターネット投票（PC）の利用規約が改定されました。内容をご確認のうえ同意してください。</p>\n" +
+           Hidden("HANDLERR", "P521S") +
+           "<p><input type=\"checkbox\" name=\"DOUI\" value=\"1\">規約に同意する</p>\n"
+           "<p><input type=\"checkbox\" name=\"DOUI\" value=\"0\">同意しない</p>\n"
+           "<input type=\"submit\" value=\"次へ\">\n</form>\n</body>\n</html>\n";
 }
 
 std::string MailNoticePage(const PageContext& c) {
-    std::string s = kHead;
-    s += "</head>\n<body>\n<form name=\"Menu\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-         "<div>メールアドレス登録のお知らせ</div>\n"
-         "<input type=\"hidden\" name=\"HANDLERR\" value=\"\">\n</form>\n"
-         "<form name=\"MENU2\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-         "<p>メールアドレスの認証システムを導入しました。登録メールアドレスをご確認ください。</p>\n"
-         "<input type=\"hidden\" name=\"HANDLERR\" value=\"P531S\">\n"
-         "<p><input type=\"checkbox\" name=\"MAIL_NOTICE\" value=\"1\">確認しました</p>\n"
-         "<input type=\"submit\" value=\"次へ\">\n"
-         "</form>\n</body>\n</html>\n";
-    return s;
+    return std::string(kHead) + "</head>\n<body>\n" + FormStart(c, "Menu") +
+           "<div>メールアドレス登録のお知らせ</div>\n" + Hidden("HANDLERR", "") + "</form>\n" +
+           FormStart(c, "MENU2") +
+           "<p>メールアドレスの認証システムを導入しました。登録メールアドレスをご確認ください。</p>\n" +
+           Hidden("HANDLERR", "P531S") +
+           "<p><input type=\"checkbox\" name=\"MAIL_NOTICE\" value=\"1\">確認しました</p>\n"
+           "<input type=\"submit\" value=\"次へ\">\n</form>\n</body>\n</html>\n";
 }
 
 }  // namespace sim

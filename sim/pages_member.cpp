@@ -68,80 +68,80 @@ std::string BalancePage(const PageContext& c, const Account& a, const Ledger& le
     return Document(c, "残高／受付番号照会", b);
 }
 
+namespace {
+
+// The first page of an instruction: the figure it starts from and the mail
+// choice (first "MAILR" mails the result, the second, checked, does not).
+std::string InstructionPage(const PageContext& c, const char* form, const char* next, std::string_view figure,
+                            std::string_view amountField) {
+    return std::string(figure) + FormStart(c, form) + Hidden("HANDLERR", next) + std::string(amountField) +
+           "<p><input type=\"radio\" name=\"MAILR\" value=\"1\">結果をメールで通知する\n"
+           "<input type=\"radio\" name=\"MAILR\" value=\"0\" checked>通知しない</p>\n"
+           "<input type=\"submit\" value=\"次へ\">\n</form>\n";
+}
+
+// A form that asks for the PIN ("MEMBERPASSR") and posts `handler`.
+std::string PinForm(const PageContext& c, const char* form, const char* handler, const char* button) {
+    return FormStart(c, form) + Hidden("HANDLERR", handler) +
+           "暗証番号 <input type=\"password\" name=\"MEMBERPASSR\" value=\"\">\n<input type=\"submit\" value=\"" +
+           button + "\">\n</form>\n";
+}
+
+std::string InstructionResult(const PageContext& c, const char* heading, const char* what, long amount,
+                              const std::string& rows) {
+    return Document(c, heading,
+                    "<p>" + Yen(amount) + "の" + what + "を受け付けました。</p>\n<table class=\"tbl_bank\">\n" + rows +
+                        "</table>\n");
+}
+
+}  // namespace
+
 std::string DepositPage(const PageContext& c, const Account& a, std::string_view message) {
-    std::string b;
-    if (!message.empty()) b += "<p class=\"message\">" + Esc(message) + "</p>\n";
-    b += "<p>銀行預金金額 " + Yen(a.bank) + "</p>\n"
-         "<form name=\"nyukinForm\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-         "<input type=\"hidden\" name=\"HANDLERR\" value=\"P601S\">\n"
-         "入金額 <input type=\"text\" name=\"ENTERR\" value=\"\">円\n"
-         "<p><input type=\"radio\" name=\"MAILR\" value=\"1\">結果をメールで通知する\n"
-         "<input type=\"radio\" name=\"MAILR\" value=\"0\" checked>通知しない</p>\n"
-         "<input type=\"submit\" value=\"次へ\">\n</form>\n";
-    return Document(c, "入金指示", b);
+    return Document(c, "入金指示",
+                    Message(message) + InstructionPage(c, "nyukinForm", "P601S", "<p>銀行預金金額 " + Yen(a.bank) + "</p>\n",
+                                                       "入金額 <input type=\"text\" name=\"ENTERR\" value=\"\">円\n"));
 }
 
 std::string DepositConfirmPage(const PageContext& c, long amount, std::string_view mail,
                                std::string_view token) {
-    std::string b = "<p>入金額 " + Yen(amount) + "</p>\n"
-                    "<form name=\"nyukinForm\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-                    "<input type=\"hidden\" name=\"HANDLERR\" value=\"P602S\">\n"
-                    "<input type=\"hidden\" name=\"BEFOREHANDLERR\" value=\"P601S\">\n"
-                    "<input type=\"hidden\" name=\"ENTERR\" value=\"" + std::to_string(amount) + "\">\n"
-                    "<input type=\"hidden\" name=\"MAILR\" value=\"" + Esc(mail) + "\">\n"
-                    "<input type=\"hidden\" name=\"NYUKINKEYR\" value=\"" + Esc(token) + "\">\n"
-                    "暗証番号 <input type=\"password\" name=\"MEMBERPASSR\" value=\"\">\n"
-                    "<input type=\"checkbox\" name=\"PWDOMITCHK\" value=\"1\">次回から暗証番号の入力を省略する\n"
-                    "<input type=\"submit\" value=\"入金指示する\">\n</form>\n";
-    return Document(c, "入金指示確認", b);
+    // The instruction's key is the fifth input.
+    return Document(c, "入金指示確認",
+                    "<p>入金額 " + Yen(amount) + "</p>\n" + FormStart(c, "nyukinForm") + Hidden("HANDLERR", "P602S") +
+                        Hidden("BEFOREHANDLERR", "P601S") + Hidden("ENTERR", std::to_string(amount)) +
+                        Hidden("MAILR", mail) + Hidden("NYUKINKEYR", token) +
+                        "暗証番号 <input type=\"password\" name=\"MEMBERPASSR\" value=\"\">\n"
+                        "<input type=\"checkbox\" name=\"PWDOMITCHK\" value=\"1\">次回から暗証番号の入力を省略する\n"
+                        "<input type=\"submit\" value=\"入金指示する\">\n</form>\n");
 }
 
 std::string DepositResultPage(const PageContext& c, const Account& a, long amount) {
-    std::string b = "<p>" + Yen(amount) + "の入金指示を受け付けました。</p>\n<table class=\"tbl_bank\">\n" +
-                    Row("購入限度額", Grouped(a.limit)) + Row("銀行預金金額", Grouped(a.bank)) +
-                    "</table>\n";
-    return Document(c, "入金指示結果", b);
+    return InstructionResult(c, "入金指示結果", "入金指示", amount,
+                             Row("購入限度額", Grouped(a.limit)) + Row("銀行預金金額", Grouped(a.bank)));
 }
 
 std::string SettlementPage(const PageContext& c, const Account& a) {
-    std::string b = "<p>精算可能額 " + Yen(a.limit) + "</p>\n"
-                    "<form name=\"seisanForm\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-                    "<input type=\"hidden\" name=\"HANDLERR\" value=\"P604S\">\n"
-                    "<p><input type=\"radio\" name=\"MAILR\" value=\"1\">結果をメールで通知する\n"
-                    "<input type=\"radio\" name=\"MAILR\" value=\"0\" checked>通知しない</p>\n"
-                    "<input type=\"submit\" value=\"次へ\">\n</form>\n";
-    return Document(c, "精算指示", b);
+    return Document(c, "精算指示",
+                    InstructionPage(c, "seisanForm", "P604S", "<p>精算可能額 " + Yen(a.limit) + "</p>\n", ""));
 }
 
 std::string SettlementConfirmPage(const PageContext& c, long amount, std::string_view mail,
                                   std::string_view token) {
-    std::string b = "<p>精算金額 " + Yen(amount) + "</p>\n"
-                    "<form name=\"seisanForm\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-                    "<input type=\"hidden\" name=\"HANDLERR\" value=\"P605S\">\n"
-                    "<input type=\"hidden\" name=\"BEFOREHANDLERR\" value=\"P604S\">\n"
-                    "<input type=\"hidden\" name=\"ENTERR\" value=\"" + std::to_string(amount) + "\">\n"
-                    "<input type=\"hidden\" name=\"SEISANKEYR\" value=\"" + Esc(token) + "\">\n"
-                    "<input type=\"hidden\" name=\"MAILR\" value=\"" + Esc(mail) + "\">\n"
-                    "暗証番号 <input type=\"password\" name=\"PASSWORDR\" value=\"\">\n"
-                    "<input type=\"submit\" value=\"精算指示する\">\n</form>\n";
-    return Document(c, "精算指示確認", b);
+    // The instruction's key is the fourth input.
+    return Document(c, "精算指示確認",
+                    "<p>精算金額 " + Yen(amount) + "</p>\n" + FormStart(c, "seisanForm") + Hidden("HANDLERR", "P605S") +
+                        Hidden("BEFOREHANDLERR", "P604S") + Hidden("ENTERR", std::to_string(amount)) +
+                        Hidden("SEISANKEYR", token) + Hidden("MAILR", mail) +
+                        "暗証番号 <input type=\"password\" name=\"PASSWORDR\" value=\"\">\n"
+                        "<input type=\"submit\" value=\"精算指示する\">\n</form>\n");
 }
 
 std::string SettlementResultPage(const PageContext& c, const Account& a, long amount) {
-    std::string b = "<p>" + Yen(amount) + "の精算指示を受け付けました。</p>\n<table class=\"tbl_bank\">\n" +
-                    Row("振替予定金額", Grouped(a.transferDue)) + Row("購入限度額", Grouped(a.limit)) +
-                    "</table>\n";
-    return Document(c, "精算指示結果", b);
+    return InstructionResult(c, "精算指示結果", "精算指示", amount,
+                             Row("振替予定金額", Grouped(a.transferDue)) + Row("購入限度額", Grouped(a.limit)));
 }
 
 std::string MyPageSignIn(const PageContext& c, std::string_view message) {
-    std::string b;
-    if (!message.empty()) b += "<p class=\"message\">" + Esc(message) + "</p>\n";
-    b += "<form name=\"MYPAGE\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-         "<input type=\"hidden\" name=\"HANDLERR\" value=\"PM00S\">\n"
-         "暗証番号 <input type=\"password\" name=\"MEMBERPASSR\" value=\"\">\n"
-         "<input type=\"submit\" value=\"Myページへ\">\n</form>\n";
-    return Document(c, "Myページログイン", b);
+    return Document(c, "Myページログイン", Message(message) + PinForm(c, "MYPAGE", "PM00S", "Myページへ"));
 }
 
 std::string MyPage(const PageContext& c, const Account& a, const Ledger& ledger) {
@@ -179,13 +179,7 @@ std::string ChangeListPage(const PageContext& c) {
 }
 
 std::string TransferPage(const PageContext& c, std::string_view message) {
-    std::string b;
-    if (!message.empty()) b += "<p class=\"message\">" + Esc(message) + "</p>\n";
-    b += "<form name=\"FURIKAE\" method=\"post\" action=\"" + c.Href("") + "\">\n"
-         "<input type=\"hidden\" name=\"HANDLERR\" value=\"P401S\">\n"
-         "暗証番号 <input type=\"password\" name=\"MEMBERPASSR\" value=\"\">\n"
-         "<input type=\"submit\" value=\"口座振替の状況\">\n</form>\n";
-    return Document(c, "口座振替", b);
+    return Document(c, "口座振替", Message(message) + PinForm(c, "FURIKAE", "P401S", "口座振替の状況"));
 }
 
 std::string TransferInfoPage(const PageContext& c, const Account& a) {

@@ -313,6 +313,11 @@ Response Service::Dispatch(const std::string& handler, const Params& q, const Pa
 Response Service::SignIn(const Params& f, std::string& setCookie) {
     Account* a = ledger_.FindBySignIn(Get(Params(), f, "MEMBERNUMR"), Get(Params(), f, "MEMBERIDR"));
     if (!a) return Page(ErrorPage(Context(), "ログインできませんでした。入力内容をお確かめください。"));
+    // Sessions idle for longer than their time are dropped here, so that a
+    // day of sign-ins does not pile them up.
+    const double now = clock_.Now();
+    for (auto it = sessions_.begin(); it != sessions_.end();)
+        it = now - it->second.seen > options_.sessionTtl ? sessions_.erase(it) : std::next(it);
     std::string id = NewSessionId();
     Session s;
     s.account = a->setup.id;
@@ -489,8 +494,13 @@ Response Service::ConfirmList(const Params& f, Session& s) {
         for (int n : b.nums) check = Hash({check, static_cast<std::uint64_t>(n)});
     }
     conf.check = HexOf(check);
-    if (s.pending.size() >= 20) s.pending.erase(s.pending.begin());
+    // A session keeps its last 20 lists, voted or not.
+    if (s.pendingOrder.size() >= 20) {
+        s.pending.erase(s.pendingOrder.front());
+        s.pendingOrder.erase(s.pendingOrder.begin());
+    }
     s.pending[conf.token] = conf;
+    s.pendingOrder.push_back(conf.token);
     return Page(VoteConfirmPage(c, conf));
 }
 

@@ -69,6 +69,7 @@ private:
         int meetingDay = 1;
         std::string meetingCode;
         std::map<std::string, Confirmation> pending;
+        std::vector<std::string> pendingOrder;  // oldest first
         int confirmations = 0;
         std::string depositToken, settleToken;
         long depositAmount = 0;

@@ -3,6 +3,7 @@
 // odds files expect, with the odds the day holds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "shared/race/text.h"
@@ -96,51 +97,49 @@ bool Out(const Found& f, int h, int minute = 600) {
 
 std::string Shown(double odds) { return odds > 0 ? sim::OddsText(odds) : "-"; }
 
+// The readers' common walk of a matrix: a right-aligned row starts the next
+// row group, the column count starts again on every row, and `cell` applies
+// one reader's rules to each cell (text trimmed, class name).
+using CellRule = std::function<void(Node, const std::string&, const std::string&, int&, int&)>;
+void WalkRows(Node table, int& g, const CellRule& cell) {
+    for (Node row : Dom::Rows(table)) {
+        if (Dom::Attr(row, "align") == "right") ++g;
+        int n = 0;
+        for (Node c : Dom::Cells(row)) cell(c, Dom::Trimmed(c), Dom::Attr(c, "class"), n, g);
+    }
+}
+
 // Folded pair matrix (馬複, ワイド).
 Slots ReadPairMatrix(const Dom& d, const std::string& title, bool wide) {
     Slots s;
     Node table = MatrixTable(d, title);
     if (!table) return s;
     int g = 0;
-    for (Node row : Dom::Rows(table)) {
-        if (Dom::Attr(row, "align") == "right") ++g;
-        int n = 0;
-        for (Node cell : Dom::Cells(row)) {
-            std::string t = Dom::Trimmed(cell), cls = Dom::Attr(cell, "class");
-            if ((wide ? cls == "kaime_color right" : cls == "right kaime_color") || cls == "kaime_color") {
-                ++n;
-                s[{n, g}].label = t;
-            } else if (t.empty() && Dom::Attr(cell, "colspan") == "2") {
-                ++n;
-            }
-            if (StartsWith(cls, "odds_")) {
-                if (!wide) {
-                    s[{n, g}].odds = t;
-                } else {
-                    std::string text = Dom::Text(cell);
-                    size_t start = 0;
-                    for (;;) {
-                        size_t br = text.find("\r\n", start);
-                        std::string piece = text.substr(start, br == std::string::npos ? br : br - start);
-                        piece.erase(0, piece.find_first_not_of(" \n\t"));
-                        piece.erase(piece.find_last_not_of(" \n\t") + 1);
-                        if (!piece.empty()) {
-                            if (Contains(piece, "-"))
-                                s[{n, g}].hi = piece.substr(piece.find('-') + 1);
-                            else
-                                s[{n, g}].lo = piece;
-                        }
-                        if (br == std::string::npos) break;
-                        start = br + 2;
-                    }
+    WalkRows(table, g, [&](Node cell, const std::string& t, const std::string& cls, int& n, int& group) {
+        if ((wide ? cls == "kaime_color right" : cls == "right kaime_color") || cls == "kaime_color") {
+            ++n;
+            s[{n, group}].label = t;
+        } else if (t.empty() && Dom::Attr(cell, "colspan") == "2") {
+            ++n;
+        }
+        if (StartsWith(cls, "odds_")) {
+            if (!wide) {
+                s[{n, group}].odds = t;
+            } else {
+                for (const std::string& piece : LinesOf(Dom::Text(cell))) {
+                    if (piece.empty()) continue;
+                    if (Contains(piece, "-"))
+                        s[{n, group}].hi = piece.substr(piece.find('-') + 1);
+                    else
+                        s[{n, group}].lo = piece;
                 }
             }
-            if (RedDash(d, cell)) {
-                s[{n, g}].odds = "-";
-                s[{n, g}].lo = s[{n, g}].hi = "-";
-            }
         }
-    }
+        if (RedDash(d, cell)) {
+            s[{n, group}].odds = "-";
+            s[{n, group}].lo = s[{n, group}].hi = "-";
+        }
+    });
     return s;
 }
 
@@ -159,10 +158,42 @@ std::vector<Entry> EmitPairs(Slots& s, bool wide) {
     return v;
 }
 
-class ByRunners : public ::testing::TestWithParam<int> {};
+// Walks a matrix table as the exacta and triple readers do: a right-aligned
+// row starts the next row group, label cells count the columns, "odds_" cells
+// and red dashes fill the slot of the current column; `span2` is the
+// reader's own rule for cells of column span 2.
+void WalkMatrix(const Dom& d, Node table, int& g, double cap, Slots& s,
+                const std::function<void(const std::string&, int&, int&)>& span2) {
+    WalkRows(table, g, [&](Node cell, const std::string& t, const std::string& cls, int& c, int& group) {
+        if (Dom::Attr(cell, "colspan") == "2") span2(t, c, group);
+        if (cls == "kaime_color right") s[{++c, group}].label = t;
+        if (StartsWith(cls, "odds_")) s[{c, group}].odds = Num(t) > cap ? "10000" : t;
+        if (RedDash(d, cell)) s[{c, group}].odds = "-";
+    });
+}
+
+// The odds text a reader keeps: "-" when not sold, "10000" above `cap`.
+std::string Kept(double v, bool out, double cap) { return out ? "-" : v > cap ? "10000" : sim::OddsText(v); }
+
+// The race of the test's runner count, with its odds at 10:00.
+class ByRunners : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        f = RaceWith(GetParam());
+        n = f.R().Runners();
+        o = OddsOf(f);
+    }
+    // The head count a triple page gives: its chooser elements less one.
+    static int HeadCount(const Dom& d, const char* chooser) {
+        return static_cast<int>(d.ByName(chooser).size()) - 1;
+    }
+    Found f;
+    int n = 0;
+    Odds o;
+    std::vector<Entry> got, want;
+};
 
 TEST_P(ByRunners, HeaderNamesTheRaceAndTheTime) {
-    Found f = RaceWith(GetParam());
     Dom d(Page(f, 1));
     auto selected = [&](const char* name) {
         for (Node sel : d.ByName(name))
@@ -186,9 +217,7 @@ TEST_P(ByRunners, HeaderNamesTheRaceAndTheTime) {
 }
 
 TEST_P(ByRunners, WinAndPlaceRowsCarryBracketNumberNameAndOdds) {
-    Found f = RaceWith(GetParam());
     Dom d(Page(f, 1));
-    Odds o = OddsOf(f);
     struct Row {
         std::string bracket, name, win, lo, hi;
     };
@@ -225,9 +254,6 @@ TEST_P(ByRunners, WinAndPlaceRowsCarryBracketNumberNameAndOdds) {
 }
 
 TEST_P(ByRunners, QuinellaAndWideMatricesGiveEveryPairInOrder) {
-    Found f = RaceWith(GetParam());
-    const int n = f.R().Runners();
-    Odds o = OddsOf(f);
     Dom uma(Page(f, 5)), wide(Page(f, 7));
     Slots us = ReadPairMatrix(uma, "馬番連勝複式オッズ", false);
     Slots ws = ReadPairMatrix(wide, "ワイドオッズ", true);
@@ -244,32 +270,17 @@ TEST_P(ByRunners, QuinellaAndWideMatricesGiveEveryPairInOrder) {
 }
 
 TEST_P(ByRunners, ExactaMatrixGivesEveryOrderedPairFirstHorsesOneToEightFirst) {
-    Found f = RaceWith(GetParam());
-    const int n = f.R().Runners();
-    Odds o = OddsOf(f);
     Dom d(Page(f, 6));
     Slots s;
     int g = 0;
     for (Node table : d.ByClass(GUMBO_TAG_TABLE, "tbl_01 tbl_01_odds")) {
-        auto rows = Dom::Rows(table);
-        if (Contains(Dom::Text(Dom::Cells(rows[0])[0]), "馬番連勝単式オッズ")) g = 0;
-        for (Node row : rows) {
-            if (Dom::Attr(row, "align") == "right") ++g;
-            int c = 0;
-            for (Node cell : Dom::Cells(row)) {
-                std::string t = Dom::Trimmed(cell), cls = Dom::Attr(cell, "class");
-                if (Dom::Attr(cell, "colspan") == "2") {
-                    double v = Num(t);
-                    if (v >= 1 && v <= 8) g = 0;
-                    if (v >= 9 && v <= 16) g = 16;
-                }
-                if (cls == "kaime_color right") s[{++c, g}].label = t;
-                if (StartsWith(cls, "odds_")) s[{c, g}].odds = Num(t) > 9999.9 ? "10000" : t;
-                if (RedDash(d, cell)) s[{c, g}].odds = "-";
-            }
-        }
+        if (Contains(Dom::Text(Dom::Cells(Dom::Rows(table)[0])[0]), "馬番連勝単式オッズ")) g = 0;
+        WalkMatrix(d, table, g, 9999.9, s, [](const std::string& t, int&, int& group) {
+            double v = Num(t);
+            if (v >= 1 && v <= 8) group = 0;
+            if (v >= 9 && v <= 16) group = 16;
+        });
     }
-    std::vector<Entry> got, want;
     for (int part = 0; part < 2; ++part)
         for (int a = 1; a <= 8; ++a)
             for (int k = 1; k <= 16; ++k) {
@@ -281,20 +292,15 @@ TEST_P(ByRunners, ExactaMatrixGivesEveryOrderedPairFirstHorsesOneToEightFirst) {
         for (int a = 1 + 8 * part; a <= std::min(n, 8 + 8 * part); ++a)
             for (int b = 1; b <= n; ++b) {
                 if (a == b) continue;
-                double v = o.umaE[Odds::I2(a, b)];
-                want.push_back({a, b, 0, Out(f, a) || Out(f, b) ? "-" : v > 9999.9 ? "10000" : sim::OddsText(v)});
+                want.push_back({a, b, 0, Kept(o.umaE[Odds::I2(a, b)], Out(f, a) || Out(f, b), 9999.9)});
             }
     EXPECT_EQ(got, want);
 }
 
 TEST_P(ByRunners, TrioPagesGiveEveryTripleOncePerFirstHorse) {
-    Found f = RaceWith(GetParam());
-    const int n = f.R().Runners();
-    Odds o = OddsOf(f);
-    std::vector<Entry> got, want;
     for (int a = 1; a <= n; ++a) {
         Dom d(Page(f, 8, a));
-        ASSERT_EQ(static_cast<int>(d.ByName("sanrenLink1-1").size()) - 1, n);
+        ASSERT_EQ(HeadCount(d, "sanrenLink1-1"), n);
         std::string name;
         for (Node table : d.All(GUMBO_TAG_TABLE))
             for (Node link : d.All(GUMBO_TAG_A, table))
@@ -307,20 +313,10 @@ TEST_P(ByRunners, TrioPagesGiveEveryTripleOncePerFirstHorse) {
         Node table = MatrixTable(d, "三連勝複式オッズ");
         ASSERT_NE(table, nullptr);
         int g = 0;
-        for (Node row : Dom::Rows(table)) {
-            if (Dom::Attr(row, "align") == "right") ++g;
-            int c = 0;
-            for (Node cell : Dom::Cells(row)) {
-                std::string t = Dom::Trimmed(cell), cls = Dom::Attr(cell, "class");
-                if (cls == "kaime_color right") s[{++c, g}].label = t;
-                if (Dom::Attr(cell, "colspan") == "2") {
-                    if (t.empty()) ++c;
-                    if (Num(t) > 8 && g > 2) ++c;
-                }
-                if (StartsWith(cls, "odds_")) s[{c, g}].odds = Num(t) > 9999.9 ? "10000" : t;
-                if (RedDash(d, cell)) s[{c, g}].odds = "-";
-            }
-        }
+        WalkMatrix(d, table, g, 9999.9, s, [](const std::string& t, int& c, int& group) {
+            if (t.empty()) ++c;
+            if (Num(t) > 8 && group > 2) ++c;
+        });
         for (int k = a; k <= 16; ++k)
             for (int m = k; m <= 17; ++m) {
                 std::pair<int, int> at = k < 9 ? std::make_pair(k, m - k + 1) : std::make_pair(17 - k, m + 1);
@@ -332,20 +328,15 @@ TEST_P(ByRunners, TrioPagesGiveEveryTripleOncePerFirstHorse) {
     for (int a = 1; a <= n; ++a)
         for (int b = a + 1; b <= n; ++b)
             for (int c = b + 1; c <= n; ++c) {
-                double v = o.Trio(a, b, c);
-                want.push_back({a, b, c, Out(f, a) || Out(f, b) || Out(f, c) ? "-" : v > 9999.9 ? "10000" : sim::OddsText(v)});
+                want.push_back({a, b, c, Kept(o.Trio(a, b, c), Out(f, a) || Out(f, b) || Out(f, c), 9999.9)});
             }
     EXPECT_EQ(got, want);
 }
 
 TEST_P(ByRunners, TrifectaPagesGiveEveryOrderedTriple) {
-    Found f = RaceWith(GetParam());
-    const int n = f.R().Runners();
-    Odds o = OddsOf(f);
-    std::vector<Entry> got, want;
     for (int a = 1; a <= n; ++a) {
         Dom d(Page(f, 9, a));
-        ASSERT_EQ(static_cast<int>(d.ByName("santanLink1-1").size()) - 1, n);
+        ASSERT_EQ(HeadCount(d, "santanLink1-1"), n);
         auto forms = d.ByName("Odds");
         ASSERT_FALSE(forms.empty());
         std::string link = Dom::Trimmed(d.All(GUMBO_TAG_A, forms.front()).front());
@@ -354,18 +345,8 @@ TEST_P(ByRunners, TrifectaPagesGiveEveryOrderedTriple) {
         Slots s;
         int g = 0;
         for (Node table : d.ByClass(GUMBO_TAG_TABLE, "tbl_01 tbl_01_odds")) {
-            auto rows = Dom::Rows(table);
-            if (Contains(Dom::Text(Dom::Cells(rows[0])[0]), "三連勝単式オッズ")) g = 0;
-            for (Node row : rows) {
-                if (Dom::Attr(row, "align") == "right") ++g;
-                int c = 0;
-                for (Node cell : Dom::Cells(row)) {
-                    std::string t = Dom::Trimmed(cell), cls = Dom::Attr(cell, "class");
-                    if (cls == "kaime_color right") s[{++c, g}].label = t;
-                    if (StartsWith(cls, "odds_")) s[{c, g}].odds = Num(t) > 9999 ? "10000" : t;
-                    if (RedDash(d, cell)) s[{c, g}].odds = "-";
-                }
-            }
+            if (Contains(Dom::Text(Dom::Cells(Dom::Rows(table)[0])[0]), "三連勝単式オッズ")) g = 0;
+            WalkMatrix(d, table, g, 9999, s, [](const std::string&, int&, int&) {});
         }
         for (int c = 1; c <= 15; ++c)
             for (int g2 = 1; g2 <= 15; ++g2) {
@@ -378,8 +359,7 @@ TEST_P(ByRunners, TrifectaPagesGiveEveryOrderedTriple) {
         for (int b = 1; b <= n; ++b)
             for (int c = 1; c <= n; ++c) {
                 if (a == b || b == c || a == c) continue;
-                double v = o.tri[Odds::I3(a, b, c)];
-                want.push_back({a, b, c, Out(f, a) || Out(f, b) || Out(f, c) ? "-" : v > 9999 ? "10000" : sim::OddsText(v)});
+                want.push_back({a, b, c, Kept(o.tri[Odds::I3(a, b, c)], Out(f, a) || Out(f, b) || Out(f, c), 9999)});
             }
     EXPECT_EQ(got, want);
 }
@@ -397,16 +377,11 @@ TEST(BracketPage, GivesAllThirtySixQuinellaAndSixtyFourExactaSlots) {
             ASSERT_NE(table, nullptr);
             bool quinella = slots == &q;
             int g = 0;
-            for (Node row : Dom::Rows(table)) {
-                if (Dom::Attr(row, "align") == "right") ++g;
-                int n = 0;
-                for (Node cell : Dom::Cells(row)) {
-                    std::string t = Dom::Trimmed(cell), cls = Dom::Attr(cell, "class");
-                    if (StartsWith(cls, "waku_color0")) (*slots)[{++n, g}].label = t;
-                    if (StartsWith(cls, "odds_")) (*slots)[{n, g}].odds = t;
-                    if (t == "-" && (!quinella || Dom::Attr(cell, "bgcolor") == "red")) (*slots)[{n, g}].odds = "-";
-                }
-            }
+            WalkRows(table, g, [&](Node cell, const std::string& t, const std::string& cls, int& n, int& group) {
+                if (StartsWith(cls, "waku_color0")) (*slots)[{++n, group}].label = t;
+                if (StartsWith(cls, "odds_")) (*slots)[{n, group}].odds = t;
+                if (t == "-" && (!quinella || Dom::Attr(cell, "bgcolor") == "red")) (*slots)[{n, group}].odds = "-";
+            });
         }
         for (int a = 1; a <= 8; ++a) {
             for (int g = 1; g <= 9 - a; ++g) {

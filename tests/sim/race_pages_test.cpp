@@ -19,20 +19,6 @@ bool EndsWith(const std::string& s, const std::string& p) {
 }
 long Bytes(const std::string& utf8) { return static_cast<long>(cp932::fromUtf8(utf8).size()); }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> v;
-    size_t start = 0;
-    for (;;) {
-        size_t br = text.find("\r\n", start);
-        std::string piece = text.substr(start, br == std::string::npos ? br : br - start);
-        piece.erase(0, piece.find_first_not_of(" \n\t"));
-        piece.erase(piece.find_last_not_of(" \n\t") + 1);
-        v.push_back(piece);
-        if (br == std::string::npos) return v;
-        start = br + 2;
-    }
-}
-
 // One race line of the meeting schedule, as the meeting reader collects it.
 struct Line {
     int group = 0, serial = 0;
@@ -93,7 +79,7 @@ void ReadMeeting(const Dom& d, int group, int serial, std::vector<std::string>& 
                     if (col == 6) row.seventh = t;
                 } else {
                     if (col == 0 || col == 2 || col == 4 || col == 5)
-                        for (const std::string& line : Lines(Dom::Text(td))) {
+                        for (const std::string& line : LinesOf(Dom::Text(td))) {
                             if (EndsWith(line, "R")) row.race = line;
                             else if (col == 2 && !line.empty()) {
                                 row.name = line;

@@ -173,6 +173,21 @@ private:
     GumboOutput* out_;
 };
 
+// The trimmed lines of an inner text (lines end with CR LF).
+inline std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> v;
+    size_t start = 0;
+    for (;;) {
+        size_t br = text.find("\r\n", start);
+        std::string piece = text.substr(start, br == std::string::npos ? br : br - start);
+        piece.erase(0, piece.find_first_not_of(" \n\t"));
+        piece.erase(piece.find_last_not_of(" \n\t") + 1);
+        v.push_back(piece);
+        if (br == std::string::npos) return v;
+        start = br + 2;
+    }
+}
+
 inline bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 }  // namespace simtest
