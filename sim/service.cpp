@@ -427,7 +427,7 @@ Response Service::MemberPage(const std::string& h, const Params& q, const Params
     if (h == "P603S") return Page(SettlementPage(c, *account));
     if (h == "P604S") {
         s.settleToken = Token(s, "settle", ++s.confirmations);
-        s.settleMail = get("MAILR") == "1" ? "1" : "0";
+        s.settleMail.assign(1, get("MAILR") == "1" ? '1' : '0');
         return Page(SettlementConfirmPage(c, account->limit, s.settleMail, s.settleToken));
     }
     if (h == "P605S") {

@@ -275,9 +275,9 @@ struct Voter {
             const sim::BetRequest& b = bets[i];
             std::string n = std::to_string(i), combo;
             for (int x : b.nums) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "%02d", x);
-                combo += (combo.empty() ? "" : "-") + std::string(buf);
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%s%02d", combo.empty() ? "" : "-", x);
+                combo += buf;
             }
             body += "PLACE_" + n + "=" + b.code + "&RACEDAY_" + n + "=" + day.Find(b.day, b.code)->date.Yyyymmdd() +
                     "&JOCD_" + n + "=" + std::to_string(b.day) + "&RACE_" + n + "=" + std::to_string(b.race) +
