@@ -6,7 +6,7 @@
 #include "shared/settings/ini.h"
 #include "shared/settings/settings.h"
 #include "tools/ovat-data/commands.h"
-#include "tools/ovat-data/json.h"
+#include "shared/json/json.h"
 
 namespace ovatdata {
 

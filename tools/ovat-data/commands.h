@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "shared/json/json.h"
+
 namespace odds {
 struct OddsLayout;
 }
 
 namespace ovatdata {
 
+using json::Json;
 using Args = std::vector<std::string>;
 
 // dump FILE [--at HHMM] [--race N]: one record file as JSON.

@@ -6,7 +6,7 @@
 #include "shared/race/text.h"
 #include "shared/records/odds_store.h"
 #include "tools/ovat-data/commands.h"
-#include "tools/ovat-data/json.h"
+#include "shared/json/json.h"
 
 namespace ovatdata {
 namespace {

@@ -5,7 +5,7 @@
 #include "navigator/analysis/odds_readers.h"
 #include "shared/records/odds_format.h"
 #include "tools/ovat-data/commands.h"
-#include "tools/ovat-data/json.h"
+#include "shared/json/json.h"
 
 namespace ovatdata {
 namespace {

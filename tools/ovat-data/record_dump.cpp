@@ -10,7 +10,7 @@
 #include "shared/schedule/schedule.h"
 #include "shared/schedule/venues.h"
 #include "tools/ovat-data/commands.h"
-#include "tools/ovat-data/json.h"
+#include "shared/json/json.h"
 
 namespace ovatdata {
 namespace {

@@ -1,10 +1,10 @@
-#include "tools/ovat-data/json.h"
+#include "shared/json/json.h"
 
 #include <cstdio>
 
 #include "shared/race/text.h"
 
-namespace ovatdata {
+namespace json {
 
 void Json::separate() {
     if (afterKey_) {
@@ -89,4 +89,4 @@ std::string Json::quote(std::string_view s) {
     return q + "\"";
 }
 
-}  // namespace ovatdata
+}  // namespace json

@@ -1,12 +1,12 @@
 #pragma once
-// A small JSON writer for the command-line tools: values are written as they
+// A small JSON writer for the command-line tools and the stand-in service: values are written as they
 // come, commas and quoting handled here.
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace ovatdata {
+namespace json {
 
 class Json {
 public:
@@ -39,4 +39,4 @@ private:
     bool afterKey_ = false;
 };
 
-}  // namespace ovatdata
+}  // namespace json

@@ -1,0 +1,58 @@
+#include "sim/server.h"
+
+#include <httplib.h>
+
+#include <thread>
+
+#include "sim/options.h"
+
+namespace sim {
+
+Server::Server(Service& service) : service_(service), http_(std::make_unique<httplib::Server>()) {
+    auto handle = [this](const httplib::Request& in, httplib::Response& out) {
+        Request req;
+        req.method = in.method;
+        req.target = in.target;
+        req.body = in.body;
+        req.cookie = in.get_header_value("Cookie");
+        Response r = service_.Handle(req);
+        if (r.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
+        out.status = r.status;
+        for (const auto& [name, value] : r.headers) out.set_header(name, value);
+        out.set_content(r.body, r.contentType);
+    };
+    http_->Get(".*", handle);
+    http_->Post(".*", handle);
+    http_->set_payload_max_length(1 << 20);
+}
+
+Server::~Server() = default;
+
+bool Server::Bind(const std::string& host, int port, std::string& error) {
+    if (!IsLoopback(host)) {
+        error = "ovat-sim listens on the loopback address only; refusing " + host;
+        return false;
+    }
+    const std::string address = host == "localhost" ? "127.0.0.1" : host;
+    if (port == 0) {
+        port_ = http_->bind_to_any_port(address);
+        if (port_ <= 0) {
+            error = "cannot listen on " + address;
+            return false;
+        }
+    } else {
+        if (!http_->bind_to_port(address, port)) {
+            error = "cannot listen on " + address + ":" + std::to_string(port) + " (in use?)";
+            return false;
+        }
+        port_ = port;
+    }
+    service_.SetPort(port_);
+    return true;
+}
+
+bool Server::Run() { return http_->listen_after_bind(); }
+
+void Server::Stop() { http_->stop(); }
+
+}  // namespace sim
