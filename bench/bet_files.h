@@ -16,8 +16,10 @@ inline constexpr int kRows = 1750;
 inline constexpr const char* kVenues[] = {"大井", "浦和", "船橋", "川崎"};
 
 // One line per bet: venue, race, type, numbers, odds, stake, and now and
-// then a time. With `rankEvery` > 0 every such line names popularity ranks
-// instead of numbers, by turns "人気別", "単勝別", "複勝L別", "複勝H別".
+// then a time. Consecutive lines name different races; every race gets
+// bets of every type. With `rankEvery` > 0 every such line names
+// popularity ranks instead of numbers, by "人気別", "単勝別", "複勝L別" or
+// "複勝H別".
 inline std::string BetText(bool csv, int rankEvery = 0) {
     const char* types[] = {"単勝",   "複勝", "枠複",   "枠単",  "馬複",
                            "ワイド", "馬単", "三連複", "三連単"};
@@ -25,17 +27,17 @@ inline std::string BetText(bool csv, int rankEvery = 0) {
     std::string text;
     const std::string sep = csv ? "," : " ";
     for (int i = 0; i < kRows; ++i) {
-        const int type = i % 9;
+        const int type = i / 48 % 9;
         const int a = i % 14 + 1, b = a + 1, c = a + 2;
         std::string numbers = std::to_string(a);
         if (type >= 2) numbers += "-" + std::to_string(type <= 3 ? (b - 1) % 8 + 1 : b);
         if (type >= 7) numbers += "-" + std::to_string(c);
         if (type == 2 || type == 3)
             numbers = std::to_string(a % 8 + 1) + "-" + std::to_string((a + 3) % 8 + 1);
-        text += std::string(kVenues[i % 4]) + sep + std::to_string(i % 12 + 1) + "R" + sep +
+        text += std::string(kVenues[i % 4]) + sep + std::to_string(i / 4 % 12 + 1) + "R" + sep +
                 types[type] + sep;
         if (!csv && rankEvery > 0 && i % rankEvery == 0) {
-            const int m = i / rankEvery % 4;
+            const int m = i / 432 % 4;  // every race and type meets every method
             text += std::string(methods[m]) + sep;
             if (m == 0) numbers = std::to_string(i % 12 + 1);
         }

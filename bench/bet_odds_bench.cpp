@@ -117,12 +117,13 @@ bets::OddsConditions Conditions(const Day& day, bool timed) {
     return c;
 }
 
-// Argument 0: rows by number; 1: every fifth row by popularity rank.
+// Argument 0: rows by number (0), every fifth row by popularity rank (5),
+// every row by rank (1: the readers of every kind are sorted in every race).
 // Argument 1: 0 newest snapshots, 1 the snapshot of a chosen time.
 void BM_ReadAndLookUp(benchmark::State& state) {
     const Day& day = TheDay();
     if (!day.complete) state.SkipWithError("the odds files could not be written");
-    const benchbets::BetFile file(false, state.range(0) == 1 ? 5 : 0);
+    const benchbets::BetFile file(false, static_cast<int>(state.range(0)));
     const bets::KaimeYomi reader;
     const bets::BetOdds lookup(day.schedule, Conditions(day, state.range(1) == 1));
     bets::BetList list;
@@ -133,16 +134,22 @@ void BM_ReadAndLookUp(benchmark::State& state) {
         benchmark::DoNotOptimize(list.Count());
     }
     if (list.Count() != benchbets::kRows) state.SkipWithError("the file did not give 1750 rows");
-    int withOdds = 0;
-    for (const auto& row : list.Rows()) withOdds += !row[bets::Odds].empty();
+    int excluded = 0, held = 0;
+    for (const auto& row : list.Rows()) {
+        excluded += row[bets::Mark] == bets::kNotToSend;
+        held += row[bets::Mark] == bets::kWaiting;
+    }
     state.counters["rows"] = r.rows;
     state.counters["loads"] = r.loads;
-    state.counters["withOdds"] = withOdds;
+    state.counters["x"] = excluded;
+    state.counters["held"] = held;
 }
 BENCHMARK(BM_ReadAndLookUp)
     ->Args({0, 0})
+    ->Args({5, 0})
     ->Args({1, 0})
     ->Args({0, 1})
+    ->Args({5, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 
