@@ -80,18 +80,17 @@ struct Day {
                 races.push_back({venue, r, post});
             }
         schedule = betstest::Schedule(folder.path(), races);
-        const odds::OddsKind kinds[] = {odds::OddsKind::Tan,  odds::OddsKind::Wak,
-                                        odds::OddsKind::Uma,  odds::OddsKind::Wide,
-                                        odds::OddsKind::Tan2, odds::OddsKind::Fuk3,
-                                        odds::OddsKind::Tan3};
+        const odds::OddsKind kinds[] = {
+            odds::OddsKind::Tan,  odds::OddsKind::Wak,  odds::OddsKind::Uma, odds::OddsKind::Wide,
+            odds::OddsKind::Tan2, odds::OddsKind::Fuk3, odds::OddsKind::Tan3};
         int salt = 0;
         for (odds::OddsKind kind : kinds) {
             odds::OddsLine line = FullLine(kind, ++salt);
             const std::string ext(odds::Layout(kind).ext);
             for (int m = 1; m <= schedule.Count(); ++m)
                 for (int r = 1; r <= 12; ++r) {
-                    const std::string stem = race::RaceStem(
-                        oddsFolder, race::RaceName(schedule.At(m).Key(), r));
+                    const std::string stem =
+                        race::RaceStem(oddsFolder, race::RaceName(schedule.At(m).Key(), r));
                     for (int s = 0; s < kSnapshots; ++s) {
                         char time[16];
                         std::snprintf(time, sizeof time, "%02d:%02d現在", 10 + s / 6, s % 6 * 10);

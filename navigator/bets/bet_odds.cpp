@@ -230,7 +230,8 @@ std::string HoldLimit(std::string_view yyyymmdd, std::string_view postTime) {
     if (minutes < 0 || yyyymmdd.size() != 8) return {};
     int y = 0, m = 0, d = 0;
     const char* s = yyyymmdd.data();
-    if (std::from_chars(s, s + 4, y).ptr != s + 4 || std::from_chars(s + 4, s + 6, m).ptr != s + 6 ||
+    if (std::from_chars(s, s + 4, y).ptr != s + 4 ||
+        std::from_chars(s + 4, s + 6, m).ptr != s + 6 ||
         std::from_chars(s + 6, s + 8, d).ptr != s + 8)
         return {};
     const year_month_day date{year{y}, month{static_cast<unsigned>(m)},
@@ -245,14 +246,13 @@ std::string HoldLimit(std::string_view yyyymmdd, std::string_view postTime) {
     const year_month_day limit{when};
     char buf[24];
     std::snprintf(buf, sizeof buf, "%04d%02u%02u%02d%02d", static_cast<int>(limit.year()),
-                  static_cast<unsigned>(limit.month()), static_cast<unsigned>(limit.day()),
-                  at / 60, at % 60);
+                  static_cast<unsigned>(limit.month()), static_cast<unsigned>(limit.day()), at / 60,
+                  at % 60);
     return buf;
 }
 
 // Where a row's race is: its meeting and odds stem.
 struct RacePlace {
-    int meeting = 0;
     std::string key;       // MeetingKey
     std::string stem;      // "" when the race is unknown
     std::string postTime;  // "hh:mm", "" when unknown
@@ -269,7 +269,6 @@ class Places {
             meeting_ = MeetingOfVenue(schedule_, venue_);
         }
         RacePlace p;
-        p.meeting = meeting_;
         if (!meeting_) return p;
         const schedule::Meeting& m = schedule_.At(meeting_);
         p.key = m.Key();
@@ -323,8 +322,8 @@ class RowLookup {
             valid = asked.a > 0 && asked.a <= RankCount(type, n);
         } else if (info) {
             auto within = [n](int x) { return x > 0 && x <= n; };
-            valid = within(asked.a) && (picks < 2 || within(asked.b)) &&
-                    (picks < 3 || within(asked.c));
+            valid =
+                within(asked.a) && (picks < 2 || within(asked.b)) && (picks < 3 || within(asked.c));
         }
 
         bool excluded = false;
@@ -552,8 +551,8 @@ OddsLookupResult Odds_Fill(BetList& list, const schedule::MeetingSchedule& sched
         ++result.rows;
         RaceReaders& r = pass.race(place.stem);
         if (!pass.load(r, place.stem, KindOf(type)).File()) continue;
-        row[Odds] = CurrentOdds(
-            r, type, {WholeOf(row[First]), WholeOf(row[Second]), WholeOf(row[Third])});
+        row[Odds] =
+            CurrentOdds(r, type, {WholeOf(row[First]), WholeOf(row[Second]), WholeOf(row[Third])});
     }
     result.loads = pass.loads();
     return result;

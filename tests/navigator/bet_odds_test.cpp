@@ -34,9 +34,12 @@ struct Horse {
 // The default race: six runners, horse 4 scratched, horse 5 without votes.
 // Win order 2 1 6 3, place-low order 6 1 2 3, place-high order 3 1 2 6.
 const std::vector<Horse> kSix = {
-    {"3.0", "1.1", "2.0"},  {"1.5", "1.2", "2.2"}, {"12.5", "1.3", "1.9"},
+    {"3.0", "1.1", "2.0"},
+    {"1.5", "1.2", "2.2"},
+    {"12.5", "1.3", "1.9"},
     {std::string(kScratched), std::string(kScratched), std::string(kScratched)},
-    {"0.0", "0.0", "0.0"},  {"7.0", "1.05", "3.0"},
+    {"0.0", "0.0", "0.0"},
+    {"7.0", "1.05", "3.0"},
 };
 
 std::string digits(Combo c) {
@@ -55,16 +58,16 @@ void WriteRace(const std::string& stem, const std::vector<Horse>& horses, int sc
     fs::create_directories(fs::path(stem).parent_path());
     const int n = static_cast<int>(horses.size());
     auto odds = [&](Combo c) {
-        return c.a == scratched || c.b == scratched || c.c == scratched
-                   ? std::string(kScratched)
-                   : digits(c);
+        return c.a == scratched || c.b == scratched || c.c == scratched ? std::string(kScratched)
+                                                                        : digits(c);
     };
     for (OddsKind kind : kinds) {
         const std::string ext(odds::Layout(kind).ext);
         testsupport::AppendSnapshots(kind, n, stem + ext, times, [&](OddsLine& l) {
             for (int a = 1; a <= n; ++a) {
                 const Horse& h = horses[static_cast<size_t>(a - 1)];
-                if (kind == OddsKind::Tan) l.SetHorse(a, a <= 8 ? a : 8, "ウマ", h.win, h.low, h.high);
+                if (kind == OddsKind::Tan)
+                    l.SetHorse(a, a <= 8 ? a : 8, "ウマ", h.win, h.low, h.high);
                 if (kind == OddsKind::Fuk3 || kind == OddsKind::Tan3) l.SetName(a, "ウマ");
                 for (int b = 1; b <= n; ++b) {
                     if (kind == OddsKind::Uma && a < b) l.SetOdds({a, b}, odds({a, b}));
@@ -116,8 +119,8 @@ class BetOddsTest : public ::testing::Test {
 
 BetRow Row(std::string venue, std::string race, std::string type, std::vector<std::string> numbers,
            std::string odds = {}, std::string method = {}, std::string mark = {}) {
-    BetRow r = betstest::Row(std::move(venue), std::move(race), std::move(type),
-                             std::move(numbers), "100", std::move(odds));
+    BetRow r = betstest::Row(std::move(venue), std::move(race), std::move(type), std::move(numbers),
+                             "100", std::move(odds));
     r[Method] = std::move(method);
     r[Mark] = std::move(mark);
     return r;
@@ -137,8 +140,9 @@ TEST_F(BetOddsTest, NinkiOddsWritesOddsTranslatesRanksAndMarks) {
     sixteen[0] = {"1.1", "1.0", "1.2"};
     WriteRace(stem("大井20081225", 12), sixteen, kNone, {"15:10現在"},
               {OddsKind::Tan, OddsKind::Tan3});
-    WriteRace(stem("大井20081226", 11), {{"8.8", "2.0", "3.0"}, {"2.0", "1.1", "1.5"}, {"3.3", "1.2", "1.3"}},
-              kNone, {"前日 19:58"}, {OddsKind::Tan});
+    WriteRace(stem("大井20081226", 11),
+              {{"8.8", "2.0", "3.0"}, {"2.0", "1.1", "1.5"}, {"3.3", "1.2", "1.3"}}, kNone,
+              {"前日 19:58"}, {OddsKind::Tan});
     range(race::BetType::Tansho) = {true, {3, 0}, {10, 0}};
     range(race::BetType::Umapuku) = {true, {1, 0}, {9999999, 1}};
     range(race::BetType::Wakutan) = {true, {1, 0}, {9999999, 1}};
@@ -250,12 +254,9 @@ TEST_F(BetOddsTest, NewOddsHoldsRowsWhoseOddsAreOlderThanHalfAnHourBeforePost) {
         bool newOdds;
         std::string mark;
     } cases[] = {
-        {"14:00現在", "15:00", true, "△"},
-        {"14:29現在", "15:00", true, "△"},
-        {"14:30現在", "15:00", true, ""},
-        {"14:55現在", "14:50", true, ""},
-        {"最終オッズ", "15:00", true, ""},
-        {odds::PreviousDayOddsTime("19:58"), "15:00", true, ""},
+        {"14:00現在", "15:00", true, "△"}, {"14:29現在", "15:00", true, "△"},
+        {"14:30現在", "15:00", true, ""},  {"14:55現在", "14:50", true, ""},
+        {"最終オッズ", "15:00", true, ""}, {odds::PreviousDayOddsTime("19:58"), "15:00", true, ""},
         {"14:00現在", "", true, ""},  // a row sent at once
         {"14:00現在", "15:00", false, ""},
     };
@@ -284,7 +285,8 @@ TEST_F(BetOddsTest, SettingsChooseTheSnapshotAndTheRanges) {
     設定::Settings s;
     s.OdzDir = conditions_.oddsFolder;
     s.OdzGetTime = "1410";
-    const size_t umapuku = static_cast<size_t>(race::BetType::SettingsOrder(race::BetType::Umapuku) - 1);
+    const size_t umapuku =
+        static_cast<size_t>(race::BetType::SettingsOrder(race::BetType::Umapuku) - 1);
     s.OddsSiki[umapuku] = 1;
     s.OddsMin[umapuku] = 1.3;  // 1.3 as a single-precision number is below 1.3
     s.OddsMax[umapuku] = 1.3;
@@ -313,10 +315,17 @@ TEST(BetOddsRange, ExactDecimalsAtTheEnds) {
         double min, max;
         bool in;
     } cases[] = {
-        {"3.0", 3, 10, true},          {"10.0", 3, 10, true},       {"10.1", 3, 10, false},
-        {"2.9", 3, 10, false},         {"2.3", 2.3, 2.3, true},     {"1.1", 1.1, 1.1, true},
-        {"12.50", 1, 12.5, true},    {"999999.9", 1, 999999.9, true},
-        {"1000000", 1, 999999.9, false}, {"ﾄﾘｹｼ", 1, 999999.9, false}, {"", 1, 999999.9, false},
+        {"3.0", 3, 10, true},
+        {"10.0", 3, 10, true},
+        {"10.1", 3, 10, false},
+        {"2.9", 3, 10, false},
+        {"2.3", 2.3, 2.3, true},
+        {"1.1", 1.1, 1.1, true},
+        {"12.50", 1, 12.5, true},
+        {"999999.9", 1, 999999.9, true},
+        {"1000000", 1, 999999.9, false},
+        {"ﾄﾘｹｼ", 1, 999999.9, false},
+        {"", 1, 999999.9, false},
     };
     for (const auto& c : cases) {
         const OddsConditions::Range r{true, BoundDecimal(c.min), BoundDecimal(c.max)};
@@ -329,9 +338,9 @@ TEST(BetOddsMethods, TranslatedMethodTexts) {
         std::string text;
         bool translated;
     } cases[] = {
-        {"N03", true},     {"N3360", true},     {"T01-02", true},      {"L01-02-03", true},
-        {"H02", true},     {"N01-02", false},   {"T01-02-03-04", false}, {"T1-2", false},
-        {"T01-", false},   {"X01", false},      {"馬番別", false},      {"", false},
+        {"N03", true},   {"N3360", true},   {"T01-02", true},        {"L01-02-03", true},
+        {"H02", true},   {"N01-02", false}, {"T01-02-03-04", false}, {"T1-2", false},
+        {"T01-", false}, {"X01", false},    {"馬番別", false},       {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsTranslatedMethod(c.text), c.translated) << c.text;
 }
@@ -350,7 +359,7 @@ TEST_F(BetOddsTest, OddsFillWritesOnlyTheRowsThatNameTheirNumbers) {
     list.Add(Row("大井（前日）", "11", "単勝", {"1"}));
     list.Add(Row("", "11", "単勝", {"1"}, "6.6"));
     const std::vector<std::string> after = {
-        "2-1 | 2.1 | × |  | ",   "2-1 | 2.1 | ○ |  | ", "1-3 | 1.3 |  | N02 | ",
+        "2-1 | 2.1 | × |  | ",    "2-1 | 2.1 | ○ |  | ", "1-3 | 1.3 |  | N02 | ",
         "1 | 7.7 |  | 人気別 | ", "3 |  |  | 単勝別 | ", "1-2 | 5.5 |  |  | ",
         "1 | 8.8 |  |  | ",       "1 | 6.6 |  |  | ",
     };
@@ -377,7 +386,8 @@ TEST_F(BetOddsTest, ContentCheckRunsTheLookupFromTheSettings) {
     r[Target] = "10000";
     list.Add(r);
     list.Add(Row("大井", "11", "馬複", {"1", "3"}, "", "", "×"));  // filled by Bet_Total
-    const BET編集::CheckResult c = BET編集::ContentCheck(list, schedule_, OddsCheckSteps(schedule_, s));
+    const BET編集::CheckResult c =
+        BET編集::ContentCheck(list, schedule_, OddsCheckSteps(schedule_, s));
     EXPECT_EQ(list.Row(1)[Odds], "2.1");
     EXPECT_EQ(list.Row(1)[Stake], "4800");  // 10000 / 2.1 = 4761 -> 4800
     EXPECT_EQ(list.Row(1)[MeetingDate], "大井20081225");
