@@ -23,7 +23,7 @@ namespace BET読込 {
 
 // Recomputes the total and returns the text of status-bar panel 4 (see
 // bets::TotalText); with the setting "BetOdds" on, runs the plain odds fill
-// over the list.
+// over the list (`bets::OddsFillStep`, bet_odds.h).
 std::string Bet_Total(bets::BetList& list, bool betOdds, const bets::ListStep& oddsFill);
 
 // The edit menu items by index: 0..4 the stakes 100..500 for every checked

@@ -104,6 +104,8 @@ long long AllocationChange(bets::BetList& list, const bets::Keypad& keypad, bool
 std::string ApplyStakeRules(bets::BetList& list);
 
 // The steps the content check takes from other parts of the navigator.
+// `bets::OddsCheckSteps` (bet_odds.h) fills the odds steps and "BetOdds"
+// from the settings.
 struct CheckSteps {
     bets::ListStep oddsLookup;  // odds conditions: `Ninki_Odds`
     bets::ListStep results;     // hits, payouts, profit and loss

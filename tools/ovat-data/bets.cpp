@@ -2,7 +2,16 @@
 // load them into an empty list, so that a person can see what a file will do
 // before it is loaded. Rows go to stdout as JSON, one object a line; the
 // lines that were skipped or only partly read go to stderr with the reason.
+// With --odds the rows are shown as the content check leaves them: times
+// from the meeting schedule, current odds, ranks turned into numbers and
+// the marks of the odds conditions of the program folder's settings.
+#include <unistd.h>
+
+#include "navigator/bets/bet_commands.h"
 #include "navigator/bets/bet_file.h"
+#include "navigator/bets/bet_odds.h"
+#include "shared/schedule/ovatinfo.h"
+#include "shared/schedule/schedule.h"
 #include "shared/settings/ini.h"
 #include "shared/settings/settings.h"
 #include "tools/ovat-data/commands.h"
@@ -10,12 +19,43 @@
 
 namespace ovatdata {
 
+namespace {
+
+// Times and the odds lookup with the settings and schedule of `home`;
+// false, with one line on `err`, when they are not there.
+bool LookUpOdds(bets::BetList& list, const std::string& home, std::ostream& err) {
+    const std::string ini = 設定::TessaroIniPath(home);
+    if (::access(ini.c_str(), R_OK) != 0) {
+        err << "ovat-data bets: --odds needs the settings " << ini << "\n";
+        return false;
+    }
+    設定::Settings settings;
+    設定::Settings_Load(settings, home, {});
+    const std::string info = home + "/" + std::string(schedule::kOvatinfo);
+    schedule::MeetingSchedule meetings;
+    std::vector<std::string> skipped;
+    meetings.Load(info, {schedule::Program::Tessaro, settings.OdzDir}, skipped);
+    if (meetings.Count() == 0) {
+        err << "ovat-data bets: no meetings in " << info << ", so no odds to look up\n";
+        return false;
+    }
+    開催::Bet_Times(list, meetings);
+    const bets::OddsLookupResult r =
+        bets::BetOdds(meetings, bets::OddsConditionsOf(settings)).Ninki_Odds(list);
+    if (!r.panel1.empty()) err << r.panel1 << "\n";
+    return true;
+}
+
+}  // namespace
+
 int Bets(const Args& args, std::ostream& out, std::ostream& err) {
     std::string path, home;
     bets::ReadOptions options;
-    bool uraTan2 = false, uraTan3 = false;
+    bool uraTan2 = false, uraTan3 = false, odds = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--uratan2") {
+        if (args[i] == "--odds") {
+            odds = true;
+        } else if (args[i] == "--uratan2") {
             uraTan2 = true;
         } else if (args[i] == "--uratan3") {
             uraTan3 = true;
@@ -36,6 +76,10 @@ int Bets(const Args& args, std::ostream& out, std::ostream& err) {
         err << "ovat-data bets: no file given\n";
         return 2;
     }
+    if (odds && home.empty()) {
+        err << "ovat-data bets: --odds needs --home DIR (Tessaro.ini, Ovatinfo.txt)\n";
+        return 2;
+    }
     if (!home.empty()) {
         // The reversal switches as Tessaro has them; the file is only read.
         const auto ini = API::IniDocument::Load(設定::TessaroIniPath(home));
@@ -47,6 +91,7 @@ int Bets(const Args& args, std::ostream& out, std::ostream& err) {
 
     bets::BetList list;
     const bets::KaimeYomi::Outcome o = bets::KaimeYomi(options).Pbet_Input(list, path, 0);
+    if (odds && !list.Empty() && !LookUpOdds(list, home, err)) return 2;
     for (int n = 1; n <= list.Count(); ++n) {
         Json j(out);
         j.beginObject().key("line").value(o.read.bets[static_cast<size_t>(n - 1)].line);

@@ -52,10 +52,12 @@ const odds::OddsLayout* CheckedOddsFile(const std::string& path, const std::stri
 // false, with a message for `command`, when the flag has no time.
 bool TimeOption(const Args& args, const std::string& command, std::string& at, std::ostream& err);
 
-// bets FILE.bet|FILE.csv [--uratan2] [--uratan3] [--home DIR]: the rows a
-// bet file gives, one JSON object a line; skipped lines with their reasons
-// on `err`. Exit code 0 with rows, 1 when the file gives none, 2 when it
-// cannot be read.
+// bets FILE.bet|FILE.csv [--uratan2] [--uratan3] [--home DIR [--odds]]: the
+// rows a bet file gives, one JSON object a line; skipped lines with their
+// reasons on `err`. With --odds, the rows after the content check's times
+// and odds lookup (settings and meeting schedule of the program folder).
+// Exit code 0 with rows, 1 when the file gives none, 2 when it cannot be
+// read (or --odds finds no settings or meetings).
 int Bets(const Args& args, std::ostream& out, std::ostream& err);
 
 // The value after `flag` in args (and whether the flag was there).
