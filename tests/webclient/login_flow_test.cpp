@@ -124,15 +124,24 @@ TEST_F(LoginFlow, SignInAnswersConsentThenMailNoticeAndReadsTheDay) {
     EXPECT_EQ(s.statuses, std::vector<std::string>{"4:"});
 }
 
-TEST_F(LoginFlow, RefusedSignInIsAFailureThoughTheSignInPageLoads) {
+TEST_F(LoginFlow, RefusedSignInIsAFailureThoughTheTopRequestLoads) {
     SimSite site;
     Signer s(site, Program::kTessaro, folder());
     ログイン::Values wrong = Account1();
     wrong.InetId = "nobody";
+    // Without a session the top menu request brings the sign-in page back.
     EXPECT_FALSE(s.client.Login_Auto(0, wrong));
-    // The top menu request was made and answered by the sign-in page.
     EXPECT_EQ(s.posts().back(), "HANDLERR=P100S");
     EXPECT_TRUE(has(s.driver->Page_Html(), "加入者番号"));
+    EXPECT_TRUE(has(s.client.LastReport().problem, "did not accept the sign-in"));
+    EXPECT_FALSE(s.client.LastMeetingInfo().written);
+    EXPECT_FALSE(records::OvatBank().Pat_Bank(0, folder()));
+
+    // With the session of another account still in the window it brings
+    // that account's menu: still a failure, and nothing is read for it.
+    ASSERT_TRUE(s.client.Login_Auto(1, Account2()));
+    EXPECT_FALSE(s.client.Login_Auto(0, wrong));
+    EXPECT_TRUE(has(s.driver->Page_Document().OuterText(), "開催要領"));
     EXPECT_TRUE(has(s.client.LastReport().problem, "did not accept the sign-in"));
     EXPECT_FALSE(s.client.LastMeetingInfo().written);
     EXPECT_FALSE(records::OvatBank().Pat_Bank(0, folder()));

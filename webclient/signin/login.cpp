@@ -111,6 +111,7 @@ bool Client::answerNotices(const std::string& base, bool& loaded) {
 
 bool Client::Login_Auto(int account, const Values& values) {
     Begin();
+    meetingInfo_ = {};
     return Tessaro() ? autoNavigator(account, values) : autoCollector(values);
 }
 
@@ -144,8 +145,12 @@ bool Client::autoNavigator(int account, const Values& values) {
     } else if (web::IsSignInPage(page)) {
         bool loaded = postSignIn(page, values, entry);
         answerNotices(entry, loaded);
-        page = driver_.Page_Document();
-        if (has(page.OuterText(), web::kMeetingGuide)) {
+        // Only a sign-in the service took leads to its menu. The top menu
+        // alone proves nothing: a refused sign-in leaves an older session
+        // (perhaps of another account) in the window, and without one the
+        // sign-in page that comes back loads just as well.
+        const bool menu = has(driver_.Page_Document().OuterText(), web::kMeetingGuide);
+        if (menu) {
             Step("signed in");
             meetingInfo_ = info_.Get_KAISAI();
             Step("meeting information read: " + std::to_string(meetingInfo_.meetings) +
@@ -158,14 +163,13 @@ bool Client::autoNavigator(int account, const Values& values) {
                 Step("balance of " + accountName(account) + " could not be read");
         }
         loaded = driver_.Page_Load(entry, std::string(web::kTopBody));
-        // The top menu is only there when the service took the sign-in: a
-        // refused sign-in ends on the sign-in page, which loads just as well.
         page = driver_.Page_Document();
-        result = loaded && !web::IsSignInPage(page) && has(page.OuterText(), web::kMeetingGuide);
+        result = menu && loaded && !web::IsSignInPage(page) &&
+                 has(page.OuterText(), web::kMeetingGuide);
         if (result)
             Step("top menu loaded");
-        else if (web::IsSignInPage(page))
-            Fail("the service did not accept the sign-in (the sign-in page came back): check the "
+        else if (!menu)
+            Fail("the service did not accept the sign-in (its menu did not follow): check the "
                  "user ID and subscriber number of " + accountName(account));
         else
             Fail("the top menu did not load after the sign-in");
