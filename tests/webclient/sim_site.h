@@ -39,6 +39,17 @@ inline sim::Options SimOptions(const std::vector<std::string>& extra = {}) {
     return o;
 }
 
+// A control request to the service ("/_sim/fault", "add=not-in-service");
+// the answer.
+inline std::string Control(sim::Service& service, const std::string& path,
+                           const std::string& body = "") {
+    sim::Request q;
+    q.method = body.empty() ? "GET" : "POST";
+    q.target = path;
+    q.body = body;
+    return service.Handle(q).body;
+}
+
 class SimSite {
   public:
     explicit SimSite(const std::vector<std::string>& extra = {}) : service(SimOptions(extra)) {
@@ -67,13 +78,8 @@ class SimSite {
         return web::FakeHost::MakePage(cp932::toUtf8(answer.body), r.address);
     }
 
-    // A control request ("/_sim/fault", "add=not-in-service"); the answer.
     std::string Control(const std::string& path, const std::string& body = "") {
-        sim::Request q;
-        q.method = body.empty() ? "GET" : "POST";
-        q.target = path;
-        q.body = body;
-        return service.Handle(q).body;
+        return webtest::Control(service, path, body);
     }
 
     // A page driver whose windows are served by this site; the deadlines

@@ -79,10 +79,32 @@ std::string Client::entryProblem() {
     }
 }
 
-bool Client::postSignIn(const Document& page, const Values& values, const std::string& base) {
-    web::BrowserHost& host = driver_.Window()->Host();
+namespace {
+
+// The pages the service may put between the sign-in and its menu, in the
+// order they come: the box to tick and the answer to post.
+struct Notice {
+    std::string_view marker;
+    const char* field;
+    const char* form;
+    std::string_view answer;
+    const char* step;
+};
+constexpr Notice kNotices[] = {
+    {web::kConsentMarker, "DOUI", "Menu", web::kConsentBody, "terms consent (PC規約同意) answered"},
+    {web::kMailNoticeMarker, "MAIL_NOTICE", "MENU2", web::kMailNoticeBody,
+     "mail-address notice answered"},
+};
+
+}  // namespace
+
+void FillSignIn(web::BrowserHost& host, const Values& values) {
     host.SetValue(Target("MEMBERNUMR"), values.PatId);
     host.SetValue(Target("MEMBERIDR"), values.InetId);
+}
+
+bool Client::postSignIn(const Document& page, const Values& values, const std::string& base) {
+    FillSignIn(driver_.Window()->Host(), values);
     const bool loaded =
         driver_.Page_Load(base + std::string(web::kSignInQuery),
                           web::SignInBody(page, values.PatId, values.InetId));
@@ -90,23 +112,22 @@ bool Client::postSignIn(const Document& page, const Values& values, const std::s
     return loaded;
 }
 
-bool Client::answerNotices(const std::string& base, bool& loaded) {
-    bool answered = false;
-    if (has(driver_.Page_Html(), web::kConsentMarker)) {
-        if (driver_.Window())
-            driver_.Window()->Host().SetChecked(Target("DOUI").InForm("Menu"), true);
-        loaded = driver_.Page_Load(base, std::string(web::kConsentBody));
-        Step("terms consent (PC規約同意) answered");
-        answered = true;
+void Client::AnswerNotices(const std::function<std::string()>& html,
+                           const std::function<web::BrowserHost*()>& host,
+                           const std::function<bool(const std::string&)>& post, bool& loaded) {
+    for (const Notice& n : kNotices) {
+        if (!has(html(), n.marker)) continue;
+        if (web::BrowserHost* h = host()) h->SetChecked(Target(n.field).InForm(n.form), true);
+        loaded = post(std::string(n.answer));
+        Step(n.step);
     }
-    if (has(driver_.Page_Html(), web::kMailNoticeMarker)) {
-        if (driver_.Window())
-            driver_.Window()->Host().SetChecked(Target("MAIL_NOTICE").InForm("MENU2"), true);
-        loaded = driver_.Page_Load(base, std::string(web::kMailNoticeBody));
-        Step("mail-address notice answered");
-        answered = true;
-    }
-    return answered;
+}
+
+void Client::answerNotices(const std::string& base, bool& loaded) {
+    AnswerNotices([this] { return driver_.Page_Html(); },
+                  [this] { return driver_.Window() ? &driver_.Window()->Host() : nullptr; },
+                  [this, &base](const std::string& body) { return driver_.Page_Load(base, body); },
+                  loaded);
 }
 
 bool Client::Login_Auto(int account, const Values& values) {
@@ -279,9 +300,7 @@ void Client::Login_Form(const Values& values) {
         return;
     }
     if (web::IsSignInPage(page)) {
-        web::BrowserHost& host = driver_.Window()->Host();
-        host.SetValue(Target("MEMBERNUMR"), values.PatId);
-        host.SetValue(Target("MEMBERIDR"), values.InetId);
+        FillSignIn(driver_.Window()->Host(), values);
         Step("sign-in page filled in");
     }
 }
@@ -389,23 +408,15 @@ void IE_Menu(ログイン::Client& client, int item, const ログイン::Values&
         return;
     }
     if (web::IsSignInPage(p) && d.IE_Window() != nullptr) {
-        web::BrowserHost& host = d.IE_Window()->Host();
-        host.SetValue(Target("MEMBERNUMR"), values.PatId);
-        host.SetValue(Target("MEMBERIDR"), values.InetId);
+        ログイン::FillSignIn(d.IE_Window()->Host(), values);
         d.IE_Load(entry + std::string(web::kSignInQuery),
                   web::SignInBody(p, values.PatId, values.InetId));
         client.Step("sign-in posted");
         if (tessaro) {
-            if (web::PageContains(page(), web::kConsentMarker) && d.IE_Window()) {
-                d.IE_Window()->Host().SetChecked(Target("DOUI").InForm("Menu"), true);
-                post(std::string(web::kConsentBody));
-                client.Step("terms consent (PC規約同意) answered");
-            }
-            if (web::PageContains(page(), web::kMailNoticeMarker) && d.IE_Window()) {
-                d.IE_Window()->Host().SetChecked(Target("MAIL_NOTICE").InForm("MENU2"), true);
-                post(std::string(web::kMailNoticeBody));
-                client.Step("mail-address notice answered");
-            }
+            bool loaded = true;
+            client.AnswerNotices([&] { return page().OuterHtml(); },
+                                 [&] { return d.IE_Window() ? &d.IE_Window()->Host() : nullptr; },
+                                 post, loaded);
         }
     }
     const std::string heading = web::PageHeading(page());

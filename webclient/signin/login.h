@@ -60,6 +60,9 @@ inline constexpr const char* kConnecting = "OVAT情報へ接続中。。。";
 inline constexpr const char* kSignInFailed = "OVAT4 ログイン失敗";
 inline constexpr const char* kSigningIn = "OVAT4 ログイン";
 
+// Fills the subscriber number and user ID into a sign-in page.
+void FillSignIn(web::BrowserHost& host, const Values& values);
+
 class Client {
   public:
     // `schedule` is the program's meeting schedule, reloaded whenever the
@@ -107,6 +110,11 @@ class Client {
     void Fail(std::string why) { report_.problem = std::move(why); }
     void Begin() { report_ = {}; }
     bool Tessaro() const { return driver_.program() == web::Program::kTessaro; }
+    // Answers the consent and mail-notice pages, in that order, on a window
+    // given by its page's HTML, its host and how it posts to the service.
+    void AnswerNotices(const std::function<std::string()>& html,
+                       const std::function<web::BrowserHost*()>& host,
+                       const std::function<bool(const std::string&)>& post, bool& loaded);
 
   private:
     bool autoNavigator(int account, const Values& values);
@@ -114,8 +122,9 @@ class Client {
     // Fills the page's sign-in fields and posts the sign-in request to
     // `base` + "?HANDLERR=P001S".
     bool postSignIn(const web::Document& page, const Values& values, const std::string& base);
-    // Answers the consent and mail-notice pages, posting to `base`.
-    bool answerNotices(const std::string& base, bool& loaded);
+    // Answers the consent and mail-notice pages of the own window, posting
+    // to `base`.
+    void answerNotices(const std::string& base, bool& loaded);
     bool bank(int account);
     // Why the entry page did not arrive.
     std::string entryProblem();

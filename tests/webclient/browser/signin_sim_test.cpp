@@ -60,11 +60,7 @@ class LiveSim {
     }
     std::string Entry() const { return service.EntryUrl(); }
     std::string Control(const std::string& path, const std::string& body = "") {
-        sim::Request q;
-        q.method = body.empty() ? "GET" : "POST";
-        q.target = path;
-        q.body = body;
-        return service.Handle(q).body;
+        return webtest::Control(service, path, body);
     }
 
     sim::Service service;
