@@ -7,6 +7,19 @@ namespace web {
 
 using Steady = std::chrono::steady_clock;
 
+namespace {
+Document readHost(BrowserHost& host, DriverStats& stats) {
+    PageSnapshot snapshot;
+    {
+        AddTime t(stats.snapshot);
+        snapshot = host.Snapshot();
+        ++stats.snapshots;
+    }
+    AddTime t(stats.parsing);
+    return Document::FromSnapshot(snapshot);
+}
+}  // namespace
+
 // Marks the driver as inside an operation that holds on to a window across
 // waits. Windows closed meanwhile are only retired; they go when the last
 // operation returns.
@@ -60,12 +73,20 @@ void PageDriver::Page_Unload() {
 Document PageDriver::Page_Document() {
     if (!windowAlive()) return {};
     Busy busy(*this);
-    return window_->Host().Read();
+    return readHost(window_->Host(), stats_);
+}
+
+Document PageDriver::IE_Document() {
+    if (!outside_) return {};
+    Busy busy(*this);
+    return readHost(outside_->Host(), stats_);
 }
 
 std::string PageDriver::Page_Html() {
     if (!windowAlive()) return "";
     Busy busy(*this);
+    AddTime t(stats_.snapshot);
+    ++stats_.snapshots;
     return window_->Host().Html();
 }
 
@@ -73,6 +94,8 @@ bool PageDriver::Page_Load(const std::string& address, const std::string& body) 
     if (!body.empty() && !PostAllowed(address)) return false;
     Page_Open();
     Busy busy(*this);
+    AddTime t(stats_.loading);
+    ++stats_.loads;
     const std::string bytes = cp932::fromUtf8(body);
     return program_ == Program::kTessaro ? loadNavigator(address, bytes)
                                          : loadCollector(address, bytes);
@@ -136,6 +159,7 @@ bool PageDriver::waitComplete(std::chrono::milliseconds limit) {
 bool PageDriver::Page_Wait() {
     if (!windowAlive()) return false;
     Busy busy(*this);
+    AddTime t(stats_.loading);
     if (program_ == Program::kQuorin) return waitComplete(timing_.collectorWait);
     bool clean = false;
     return pollMarkers(timing_.navigatorWait, true, clean) == PollEnd::kComplete || clean;
@@ -156,6 +180,8 @@ bool PageDriver::IE_Load(const std::string& address, const std::string& body) {
     if (!outside_) return false;
     if (!body.empty() && !PostAllowed(address)) return false;
     Busy busy(*this);
+    AddTime t(stats_.loading);
+    ++stats_.loads;
     BrowserWindow* held = outside_.get();
     const std::string bytes = cp932::fromUtf8(body);
     const long poll = program_ == Program::kTessaro ? 10 : 1;
@@ -188,6 +214,7 @@ bool PageDriver::IE_Load(const std::string& address, const std::string& body) {
 bool PageDriver::IE_Wait() {
     if (!outside_) return false;
     Busy busy(*this);
+    AddTime t(stats_.loading);
     BrowserWindow* held = outside_.get();
     const auto deadline = Steady::now() + timing_.outsideWait;
     while (Steady::now() < deadline) {

@@ -34,6 +34,34 @@ struct DriverTiming {
     long newInstanceMs = 1000;                        // after creating an outside window
 };
 
+// Where the time of the page work went: in the browser (loads and waits,
+// reading the page out of it) or in our own parsing and reading. Callers
+// that read pages add their reading time to `reading`.
+struct DriverStats {
+    using Duration = std::chrono::steady_clock::duration;
+    Duration loading{};   // Page_Load, Page_Wait, IE_Load, IE_Wait
+    Duration snapshot{};  // the browser handing over the page (HTML, frames)
+    Duration parsing{};   // building the Document from it
+    Duration reading{};   // the page readers
+    Duration settling{};  // fixed waits of the routines after a page arrived
+    int loads = 0;
+    int snapshots = 0;
+};
+
+// Adds the time from its making to its end to a total of DriverStats.
+class AddTime {
+  public:
+    explicit AddTime(DriverStats::Duration& total)
+        : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~AddTime() { total_ += std::chrono::steady_clock::now() - start_; }
+    AddTime(const AddTime&) = delete;
+    AddTime& operator=(const AddTime&) = delete;
+
+  private:
+    DriverStats::Duration& total_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 class PageDriver {
   public:
     using WindowFactory = std::function<std::unique_ptr<BrowserWindow>()>;
@@ -49,6 +77,7 @@ class PageDriver {
     DriverTiming& Timing() { return timing_; }
     ServiceAddresses& Service() { return service_; }
     const std::string& EntryUrl() const { return service_.EntryUrl(); }
+    DriverStats& Stats() { return stats_; }
 
     // The navigator's stop flag for sending: set by the stop panel, by a
     // not-in-service page after 13:00 and by the scheduler.
@@ -69,6 +98,8 @@ class PageDriver {
     bool Page_Wait();
     // The window's current page; empty when the window is not open.
     Document Page_Document();
+    // The outside window's current page; empty when none is held.
+    Document IE_Document();
     std::string Page_Html();  // outer HTML of the top document
 
     // ----- The outside browser window -----
@@ -102,6 +133,7 @@ class PageDriver {
     std::vector<std::unique_ptr<BrowserWindow>> retired_;  // closed during an operation
     ServiceAddresses service_;
     DriverTiming timing_;
+    DriverStats stats_;
     bool sendStop_ = false;
     int busy_ = 0;
     bool unloadPending_ = false;

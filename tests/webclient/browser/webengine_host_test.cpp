@@ -277,15 +277,3 @@ TEST(FrmIEWindow, TitlePanelsAndPlacement) {
     collector.SetProgress("大井 11R 三連単");
     EXPECT_EQ(collector.panel(2)->text(), "大井 11R 三連単");
 }
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    PrepareWebEngine();
-    QApplication app(argc, argv);
-    int rc = RUN_ALL_TESTS();
-    CloseUserWindows();
-    SetEventPump({});
-    SetEventWait({});
-    return rc;
-}

@@ -1,0 +1,23 @@
+// ovat-web: the sign-in and the meeting information reader, headless.
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+
+#include "shared/settings/wait.h"
+#include "tools/ovat-web/ovat_web.h"
+#include "webclient/browser/browser_windows.h"
+#include "webclient/browser/webengine_host.h"
+
+int main(int argc, char** argv) {
+    // No window is ever shown: the browser runs offscreen unless told
+    // otherwise.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    web::PrepareWebEngine();
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    const int code = ovatweb::Run({argv + 1, argv + argc}, std::cout, std::cerr);
+    web::CloseUserWindows();
+    SetEventPump({});
+    SetEventWait({});
+    return code;
+}

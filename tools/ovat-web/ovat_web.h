@@ -1,0 +1,30 @@
+#pragma once
+// ovat-web: signs in to the service and reads the meeting information with
+// the program folder's settings, without a window.
+//
+//   ovat-web signin   --service URL [--account N] [--program tessaro|quorin]
+//                     [--home DIR] [--timing]
+//   ovat-web meetings --service URL [--account N] [--program tessaro|quorin]
+//                     [--home DIR] [--timing]
+//
+// The sign-in values come only from "Tessaro.ini" of the program folder
+// (stored by scripts/set-account); no option takes one.
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ovatweb {
+
+// Runs one command. Needs the application object (QApplication) made with
+// the browser prepared (web::PrepareWebEngine). Returns the exit code: 0
+// done, 1 the service did not do what was asked, 2 a bad command line or
+// missing settings.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Test hook: the page load deadline of each attempt (default one minute).
+void SetAttemptLimit(std::chrono::milliseconds limit);
+// Test hook: the fixed waits after a page arrived (default 1000 ms).
+void SetSettleMs(long ms);
+
+}  // namespace ovatweb
