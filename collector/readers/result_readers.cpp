@@ -162,14 +162,17 @@ ReadResult GetSei::Get_Sei(const web::Document& page, const std::string& oddsFol
         sei_.Race = RaceText(Number(After(label, " ")));
     }
     sei_.Tosu = tosu > 0 ? std::to_string(tosu) : std::string();
-    if (sei_.Baba.empty() || sei_.Race.empty() || sei_.Date.empty())
-        return Result(ReadStatus::NotThePage, {}, "成績の場名・日付・レースがありません");
-    const std::string stem = race::RaceStem(
-        oddsFolder, race::RaceName(race::MeetingKey(sei_.Baba, sei_.Date), Number(sei_.Race)));
-    const std::string file = stem + ".sei";
+    std::string stem;
+    if (!sei_.Baba.empty() && !sei_.Race.empty() && !sei_.Date.empty())
+        stem = race::RaceStem(oddsFolder, race::RaceName(race::MeetingKey(sei_.Baba, sei_.Date),
+                                                         Number(sei_.Race)));
+    const std::string file = stem.empty() ? std::string() : stem + ".sei";
 
+    // A result page before the result is out shows its heading only.
     if (sei_.rows.empty() || sei_.rows.front().UmaNo.empty())
         return Result(ReadStatus::NotYet, file, "着順がまだありません");
+    if (stem.empty())
+        return Result(ReadStatus::NotThePage, {}, "成績の場名・日付・レースがありません");
     if (pay.tables == 0 || !FirstTanFilled(pay))
         return Result(ReadStatus::NotYet, file, "払戻がまだありません");
     if (pay.tables < kBetTypes)
@@ -224,8 +227,11 @@ ReadResult GetPay::Get_Pay(const web::Document& page, const std::string& oddsFol
     }
 
     std::vector<std::string> lines;
+    std::string cut;
     for (int r = 1; r <= records::pay::kRaces; ++r) {
         auto it = races.find(r);
+        if (it != races.end() && it->second.tables != kBetTypes)
+            cut += " " + std::to_string(r) + "R";
         if (it != races.end() && it->second.tables == kBetTypes) {
             std::string line = records::PayLine(venue, date, r, it->second.payouts);
             BlankEmptySlots(line, records::pay::kBlocks, it->second);
@@ -246,7 +252,8 @@ ReadResult GetPay::Get_Pay(const web::Document& page, const std::string& oddsFol
     if (!EnsureYearFolder(oddsFolder, meeting) || !records::WritePay(meeting, lines))
         return Result(ReadStatus::WriteFailed, file);
     return Result(ReadStatus::Saved, file,
-                  std::to_string(races_.size()) + "レース");
+                  std::to_string(races_.size()) + "レース" +
+                      (cut.empty() ? std::string() : "（払戻の欠けたレース" + cut + " は前のまま）"));
 }
 
 }  // namespace collector
