@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "collector/readers/odds_page.h"
 #include "shared/race/naming.h"
 #include "shared/race/text.h"
 #include "shared/records/odds_store.h"
@@ -35,6 +36,19 @@ std::string_view KindExt(int kind) {
 
 std::string_view KindLabel(int kind) {
     return validKind(kind) ? kLabels[kind] : std::string_view();
+}
+
+std::optional<odds::OddsKind> OddsKindOf(int kind) {
+    using odds::OddsKind;
+    constexpr OddsKind kinds[] = {OddsKind::Tan,  OddsKind::Wak,  OddsKind::Uma, OddsKind::Tan2,
+                                  OddsKind::Wide, OddsKind::Fuk3, OddsKind::Tan3};
+    if (kind < 1 || kind > 7) return std::nullopt;
+    return kinds[kind - 1];
+}
+
+int KindPageCode(int kind) {
+    const std::optional<odds::OddsKind> k = OddsKindOf(kind);
+    return k ? PageCode(*k) : 0;
 }
 
 KindSet CheckedKinds(const 設定::QuorinSettings& settings) {

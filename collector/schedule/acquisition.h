@@ -11,12 +11,14 @@
 // "Sei="). Kind 0 of a race's marks stands for its odds of any bet type.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "collector/schedule/paddock.h"
 #include "shared/race/clock.h"
+#include "shared/records/odds_format.h"
 #include "shared/schedule/schedule.h"
 #include "shared/schedule/venues.h"
 #include "shared/settings/quorin_settings.h"
@@ -33,6 +35,12 @@ using KindSet = std::array<bool, 10>;
 std::string_view KindExt(int kind);
 // The label of kind 1..9 in progress texts ("単勝複勝" … "成績").
 std::string_view KindLabel(int kind);
+
+// The odds file kind of kind 1..7; nothing for the others.
+std::optional<odds::OddsKind> OddsKindOf(int kind);
+// The code of kind 1..7 in the odds page's bet-type selector ("KINDINFOR":
+// 1, 3, 5, 6, 7, 8, 9); 0 for the others.
+int KindPageCode(int kind);
 
 // The check boxes of kinds 1..9 from the settings ("Tan=" … "Sei=").
 KindSet CheckedKinds(const 設定::QuorinSettings& settings);

@@ -72,6 +72,29 @@ TEST(AvailableKinds, ByHeadCountAndVenueTable) {
         EXPECT_EQ(Kinds(AvailableKinds(c.n, c.venue, *c.table)), c.kinds) << c.n << " " << c.venue;
 }
 
+TEST(Kinds, FilesLabelsPageCodesAndCheckBoxes) {
+    const struct {
+        int kind;
+        const char* ext;
+        const char* label;
+        int pageCode;
+    } cases[] = {{1, ".tan", "単勝複勝", 1}, {2, ".wak", "枠複枠単", 3}, {3, ".uma", "馬複", 5},
+                 {4, ".tan2", "馬単", 6},    {5, ".wide", "ワイド", 7},  {6, ".fuk3", "三連複", 8},
+                 {7, ".tan3", "三連単", 9},  {8, ".den", "出馬表", 0},   {9, ".sei", "成績", 0},
+                 {0, "", "", 0},             {10, "", "", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KindExt(c.kind), c.ext) << c.kind;
+        EXPECT_EQ(KindLabel(c.kind), c.label) << c.kind;
+        EXPECT_EQ(KindPageCode(c.kind), c.pageCode) << c.kind;
+        if (c.pageCode) {
+            EXPECT_EQ(odds::Layout(*OddsKindOf(c.kind)).ext, c.ext);
+        }
+    }
+    設定::QuorinSettings s;
+    s.Kinds = {1, 0, 1, 0, 0, 0, 1, 1, 0, 1};  // .tan .uma .tan3 .den and .pay
+    EXPECT_EQ(Kinds(CheckedKinds(s)), (std::vector<int>{1, 3, 7, 8}));
+}
+
 schedule::InfoLine RaceLine(const std::string& venue, int race, const std::string& post) {
     schedule::InfoLine l;
     l.dayGroup = "1";

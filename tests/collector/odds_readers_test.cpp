@@ -126,10 +126,12 @@ TEST_P(ByRunners, PairFilesHoldEveryPair) {
         ExpectHeader(*rec);
         EXPECT_EQ(rec->Tosu(), n);
     }
+    int capped = 0;
     for (int a = 1; a <= n; ++a)
         for (int b = 1; b <= n; ++b) {
             if (a == b) continue;
             const bool out = Out(a) || Out(b);
+            capped += !out && o.umaE[Odds::I2(a, b)] > 9999.9;
             const int i = Odds::I2(std::min(a, b), std::max(a, b));
             if (a < b) {
                 EXPECT_EQ(q.Odds({a, b, 0}), Kept(o.umaQ[i], out)) << a << "-" << b;
@@ -138,6 +140,9 @@ TEST_P(ByRunners, PairFilesHoldEveryPair) {
             }
             EXPECT_EQ(e.Odds({a, b, 0}), Kept(o.umaE[Odds::I2(a, b)], out, 9999.9)) << a << ">" << b;
         }
+    if (n == 16) {
+        EXPECT_GT(capped, 0) << "a 16-runner exacta shows odds above 9999.9";
+    }
 }
 
 TEST_P(ByRunners, TrioFileFromOnePagePerFirstHorse) {
@@ -161,11 +166,17 @@ TEST_P(ByRunners, TrioFileFromOnePagePerFirstHorse) {
     ExpectHeader(rec);
     EXPECT_EQ(rec.Tosu(), n);
     for (const sim::Horse& h : f.R().horses) EXPECT_EQ(rec.Bamei(h.no), h.name);
+    int capped = 0;
     for (int a = 1; a <= n; ++a)
         for (int b = a + 1; b <= n; ++b)
-            for (int c = b + 1; c <= n; ++c)
-                EXPECT_EQ(rec.Odds({a, b, c}), Kept(o.Trio(a, b, c), Out(a) || Out(b) || Out(c), 9999.9))
-                    << a << "-" << b << "-" << c;
+            for (int c = b + 1; c <= n; ++c) {
+                const bool out = Out(a) || Out(b) || Out(c);
+                capped += !out && o.Trio(a, b, c) > 9999.9;
+                EXPECT_EQ(rec.Odds({a, b, c}), Kept(o.Trio(a, b, c), out, 9999.9)) << a << "-" << b << "-" << c;
+            }
+    if (n == 16) {
+        EXPECT_GT(capped, 0) << "a 16-runner trio shows odds above 9999.9";
+    }
 }
 
 TEST_P(ByRunners, TrifectaFileAndTheMeetingsCombinationList) {
