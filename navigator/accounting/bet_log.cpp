@@ -1,5 +1,6 @@
 #include "navigator/accounting/bet_log.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 
@@ -75,14 +76,13 @@ std::string receiptDate(std::string_view time) {
     return std::string(time.substr(0, 8));
 }
 
-// What ends the file: "" for nothing (a missing or empty file), else its
-// last byte.
-char lastByte(const std::string& path) {
+// The last byte of the file; nothing for a missing or empty file.
+std::optional<char> lastByte(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) return '\0';
+    if (!in || in.tellg() <= 0) return std::nullopt;
     in.seekg(-1, std::ios::end);
     char c = '\0';
-    in.get(c);
+    if (!in.get(c)) return std::nullopt;
     return c;
 }
 
@@ -147,11 +147,13 @@ std::string LogPath(std::string_view logFolder, std::string_view yyyymmdd) {
 AppendResult Log_Append(std::string_view logFolder, const Receipt& receipt) {
     AppendResult result;
     std::string date = receiptDate(receipt.time);
-    if (date.empty()) date = clock_::Yyyymmdd(clock_::Now());
-    result.path = LogPath(logFolder, date);
-    if (receiptDate(receipt.time).empty())
+    if (date.empty()) {
+        date = clock_::Yyyymmdd(clock_::Now());
         result.notes.push_back("the receipt has no date (受付日時 \"" + receipt.time +
-                               "\"): it is logged in the log of today, " + result.path);
+                               "\"): it is logged in the log of today, " +
+                               LogPath(logFolder, date));
+    }
+    result.path = LogPath(logFolder, date);
     if (receipt.bets.size() > static_cast<size_t>(kLongForm.slots))
         result.notes.push_back("the receipt has " + std::to_string(receipt.bets.size()) +
                                " bets; a log line holds " + std::to_string(kLongForm.slots) +
@@ -168,16 +170,8 @@ AppendResult Log_Append(std::string_view logFolder, const Receipt& receipt) {
     // A last line cut short by a crash is ended first, so it cannot run
     // into the new one.
     std::string bytes;
-    switch (lastByte(result.path)) {
-        case '\0':
-        case '\n':
-            break;
-        case '\r':
-            bytes = "\n";
-            break;
-        default:
-            bytes = std::string(records::kCrLf);
-    }
+    if (const std::optional<char> last = lastByte(result.path); last && *last != '\n')
+        bytes = *last == '\r' ? "\n" : std::string(records::kCrLf);
     bytes += LogLine(receipt);
     bytes += records::kCrLf;
     result.ok = records::AppendToFile(result.path, bytes, true);
@@ -219,22 +213,31 @@ void pLog::LOG_Open(const std::string& path) {
 void pLog::LOG_Read(int i) {
     current_ = 0;
     form_ = nullptr;
-    line_ = body_ = tail_ = {};
     if (i < 1 || i > Count()) return;
     current_ = i;
-    line_ = lines_[static_cast<size_t>(i - 1)];
-    form_ = static_cast<long>(line_.size()) > kShortForm.length ? &kLongForm : &kShortForm;
-    body_ = records::FieldBytes(line_, logline::kBodyAt, form_->body);
-    tail_ =
-        records::FieldBytes(line_, logline::kBodyAt + form_->body, static_cast<long>(line_.size()));
+    form_ = static_cast<long>(line().size()) > kShortForm.length ? &kLongForm : &kShortForm;
+}
+
+std::string_view pLog::line() const {
+    return current_ >= 1 ? std::string_view(lines_[static_cast<size_t>(current_ - 1)])
+                         : std::string_view();
+}
+
+std::string_view pLog::body() const {
+    return form_ ? records::FieldBytes(line(), logline::kBodyAt, form_->body) : std::string_view();
+}
+
+std::string_view pLog::tail() const {
+    return form_ ? records::FieldBytes(line(), logline::kBodyAt + form_->body, kLongForm.length)
+                 : std::string_view();
 }
 
 std::string pLog::lineField(LogField f) const {
-    return cp932::toUtf8(records::FieldBytes(line_, f.offset, f.width));
+    return cp932::toUtf8(records::FieldBytes(line(), f.offset, f.width));
 }
 
 std::string pLog::tailField(LogField f) const {
-    return cp932::toUtf8(records::FieldBytes(tail_, f.offset, f.width));
+    return cp932::toUtf8(records::FieldBytes(tail(), f.offset, f.width));
 }
 
 std::string pLog::DateTime() const {
@@ -246,28 +249,28 @@ std::string pLog::DateTime() const {
 }
 
 std::string pLog::No8() const {
-    return records::FieldText(line_, logline::Reserved.offset, logline::Reserved.width);
+    return records::FieldText(line(), logline::Reserved.offset, logline::Reserved.width);
 }
 
 std::string pLog::PatNumber() const {
-    return std::to_string(number(records::FieldBytes(line_, logline::Account.offset, 1)));
+    return std::to_string(number(records::FieldBytes(line(), logline::Account.offset, 1)));
 }
 
 std::string pLog::SumMoney() const {
     std::string_view total =
-        records::FieldBytes(tail_, logline::Total.offset, logline::Total.width);
+        records::FieldBytes(tail(), logline::Total.offset, logline::Total.width);
     if (total.ends_with(kYenSjis)) total.remove_suffix(kYenSjis.size());
     return cp932::toUtf8(total);
 }
 
 std::optional<long long> pLog::SumYen() const {
-    return YenOf(records::FieldBytes(tail_, logline::Total.offset, logline::Total.width));
+    return YenOf(records::FieldBytes(tail(), logline::Total.offset, logline::Total.width));
 }
 
 std::string_view pLog::slotBytes(int i, logline::SlotField f) const {
     if (!form_ || i < 1 || i > form_->slots) return {};
     const std::string_view slot =
-        records::FieldBytes(body_, (i - 1) * form_->slotWidth, form_->slotWidth);
+        records::FieldBytes(body(), (i - 1) * form_->slotWidth, form_->slotWidth);
     const LogField field = LongForm() ? logline::kLongSlot[f] : logline::kShortSlot[f];
     return records::FieldBytes(slot, field.offset, field.width);
 }
@@ -304,22 +307,25 @@ std::string pLog::RaceNo(int i) const {
 }
 
 std::string pLog::SikiNo(int i) const {
-    return std::to_string(race::BetType::Code(std::string(sjis::trim(Siki(i)))));
+    return std::to_string(betType(i));
 }
 
 std::string pLog::UmaBan(int i) const {
     return 受渡::Narrow(slotField(i, logline::Selection));
 }
 
-pLog::Picks pLog::picks(int i) const {
-    const race::BetTypeInfo* info = race::BetType::Info(std::stoi(SikiNo(i)));
+namespace {
+
+// The numbers of a selection (half-width), 0 for those it does not give:
+// a two-pick type needs its separator once, a three-pick type twice.
+std::array<int, 3> selectionNumbers(int betType, std::string_view s) {
+    const race::BetTypeInfo* info = race::BetType::Info(betType);
     if (!info) return {};
-    const std::string s = UmaBan(i);
     const std::string_view sep = info->separator;
     if (info->picks == 1) return {number(s), 0, 0};
     const size_t first = s.find(sep);
     if (first == std::string::npos) return {};
-    const std::string_view rest = std::string_view(s).substr(first + sep.size());
+    const std::string_view rest = s.substr(first + sep.size());
     if (info->picks == 2) return {number(s.substr(0, first)), number(rest), 0};
     const size_t second = rest.find(sep);
     if (second == std::string_view::npos) return {};
@@ -327,31 +333,63 @@ pLog::Picks pLog::picks(int i) const {
             number(rest.substr(second + sep.size()))};
 }
 
-std::string pLog::UmaNo(int i) const {
-    const Picks p = picks(i);
+// The 8-character display form of a selection.
+std::string displayForm(int betType, const std::array<int, 3>& p) {
     std::string s;
-    switch (std::stoi(SikiNo(i))) {
+    switch (betType) {
         case race::BetType::Tansho:
         case race::BetType::Fukusho:
-            s = p2(p.a);
+            s = p2(p[0]);
             break;
         case race::BetType::Wakupuku:
         case race::BetType::Wakutan:
-            s = p2(p.a) + "-" + std::to_string(p.b);
+            s = p2(p[0]) + "-" + std::to_string(p[1]);
             break;
         case race::BetType::Umapuku:
         case race::BetType::Wide:
         case race::BetType::Umatan:
-            s = p2(p.a) + "-" + p2(p.b);
+            s = p2(p[0]) + "-" + p2(p[1]);
             break;
         case race::BetType::Sanrenpuku:
         case race::BetType::Sanrentan:
-            s = p2(p.a) + "-" + p2(p.b) + "-" + p2(p.c);
+            s = p2(p[0]) + "-" + p2(p[1]) + "-" + p2(p[2]);
             break;
         default:
             return {};
     }
     s.resize(8, ' ');
+    return s;
+}
+
+}  // namespace
+
+int pLog::betType(int i) const {
+    return race::BetType::Code(cp932::toUtf8(sjis::trim(slotBytes(i, logline::Type))));
+}
+
+std::array<int, 3> pLog::picks(int i) const {
+    return selectionNumbers(betType(i), UmaBan(i));
+}
+
+std::string pLog::UmaNo(int i) const {
+    return displayForm(betType(i), picks(i));
+}
+
+LogSlot pLog::Slot(int i) const {
+    LogSlot s;
+    auto text = [&](logline::SlotField f) { return cp932::toUtf8(sjis::trim(slotBytes(i, f))); };
+    s.mark = text(logline::Mark);
+    s.venue = std::string(sjis::trim(Baba(i)));
+    s.race = text(logline::Race);
+    s.raceNo = std::stoi(RaceNo(i));
+    s.type = text(logline::Type);
+    s.betType = race::BetType::Code(s.type);
+    s.method = text(logline::Method);
+    s.selection = UmaBan(i);
+    s.picks = selectionNumbers(s.betType, s.selection);
+    s.selection = std::string(sjis::trim(s.selection));
+    s.umaNo = displayForm(s.betType, s.picks);
+    s.stake = StakeYen(i);
     return s;
 }
 

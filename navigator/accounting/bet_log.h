@@ -6,6 +6,7 @@
 // A line is a fixed-width CP932 image of the receipt. It is written in the
 // long form (120 bet slots of 52 bytes, 6290 bytes); the short form (50 slots
 // of 44 bytes, 2250 bytes) of earlier logs is still read.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,17 @@ struct AppendResult {
 // its blank time).
 AppendResult Log_Append(std::string_view logFolder, const Receipt& receipt);
 
+// Bet slot i of the current line decoded at once: texts trimmed, venue as
+// `Baba`, the race number of `RaceNo`, the service code of `SikiNo`, the
+// selection as `UmaBan` with its numbers `Uma1` to `Uma3`, `UmaNo`, and
+// the stake in yen.
+struct LogSlot {
+    std::string mark, venue, race, type, method, selection, umaNo;
+    int raceNo = 0, betType = 0;
+    std::array<int, 3> picks{};
+    std::optional<long long> stake;
+};
+
 // Reader of a log file.
 class pLog {
   public:
@@ -144,20 +156,19 @@ class pLog {
     std::string SikiNo(int i) const;
     std::string Hosiki(int i) const { return slotField(i, logline::Method); }
     std::string UmaBan(int i) const;
-    int Uma1(int i) const { return picks(i).a; }
-    int Uma2(int i) const { return picks(i).b; }
-    int Uma3(int i) const { return picks(i).c; }
+    int Uma1(int i) const { return picks(i)[0]; }
+    int Uma2(int i) const { return picks(i)[1]; }
+    int Uma3(int i) const { return picks(i)[2]; }
     std::string UmaNo(int i) const;
     std::string BetMoney(int i) const;
     std::string Tanka(int i) const;
     // The stake in whole yen (with or without "円"); nothing when none.
     std::optional<long long> StakeYen(int i) const;
+    LogSlot Slot(int i) const;
 
   private:
-    struct Picks {
-        int a = 0, b = 0, c = 0;
-    };
-    Picks picks(int i) const;
+    int betType(int i) const;
+    std::array<int, 3> picks(int i) const;
     std::string_view slotBytes(int i, logline::SlotField f) const;
     std::string slotField(int i, logline::SlotField f) const;
     std::string lineField(LogField f) const;
@@ -169,7 +180,10 @@ class pLog {
     std::vector<std::string> notes_;
     int current_ = 0;
     const LogForm* form_ = nullptr;
-    std::string_view line_, body_, tail_;
+    // The current line and its parts.
+    std::string_view line() const;
+    std::string_view body() const;
+    std::string_view tail() const;
 };
 
 }  // namespace accounting

@@ -1,6 +1,8 @@
 #include "navigator/accounting/bet_pay.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "navigator/accounting/money.h"
@@ -67,21 +69,24 @@ void BetPay::Seiseki(bets::BetList& list) {
 }
 
 void BetPay::judgeRows(bets::BetList& list) {
-    records::pSei sei;
-    std::string loaded;
-    RaceResult result;
+    // The results read in this run by race name (a list need not be in
+    // race order); nothing for a race without a result file.
+    std::map<std::string, std::optional<RaceResult>> races;
     for (int n = 1; n <= list.Count(); ++n) {
         bets::BetRow& row = list.Row(n);
         const int raceNo = cellNumber(row[bets::Race]);
         const std::string key = trimmed(row[bets::MeetingDate]);
         if (key.empty() || raceNo < 1 || raceNo > 12) continue;  // no race to look up
         const std::string name = race::RaceName(key, raceNo);
-        if (name != loaded) {
-            loaded = name;
+        auto it = races.find(name);
+        if (it == races.end()) {
+            records::pSei sei;
             sei.Pat_Sei(race::RaceStem(options_.oddsFolder, name));
-            result = RaceResult::Of(sei);
+            it = races.emplace(name, sei.File() ? std::optional(RaceResult::Of(sei)) : std::nullopt)
+                     .first;
         }
-        if (!sei.File()) continue;  // not run yet: the row stays as it is
+        if (!it->second) continue;  // not run yet: the row stays as it is
+        const RaceResult& result = *it->second;
         const int type = race::BetType::Code(trimmed(row[bets::Type]));
         const int a = cellNumber(row[bets::First]), b = cellNumber(row[bets::Second]),
                   c = cellNumber(row[bets::Third]);

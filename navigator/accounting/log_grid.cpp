@@ -81,15 +81,16 @@ bool Pat_Log(const std::string& stem, const LogRace& race, LogGrid& grid,
         log.LOG_Read(i);
         for (int s = 1; s <= log.LOG_BET_Count(); ++s) {
             if (trimmed(log.Baba(s)) != race.venue || log.RaceNo(s) != raceNo) continue;
-            const int type = std::stoi(log.SikiNo(s));
-            const int a = log.Uma1(s), b = log.Uma2(s), c = log.Uma3(s);
-            const long long stake = log.StakeYen(s).value_or(0);
+            const LogSlot slot = log.Slot(s);
+            const int type = slot.betType;
+            const int a = slot.picks[0], b = slot.picks[1], c = slot.picks[2];
+            const long long stake = slot.stake.value_or(0);
             LogGridRow row;
-            row.cells[0] = trimmed(log.Siki(s));
-            row.cells[1] = trimmed(log.UmaNo(s));
+            row.cells[0] = slot.type;
+            row.cells[1] = trimmed(slot.umaNo);
             row.cells[2] = BetOddsText(race.odds, type, a, b, c);
             row.cells[3] = std::to_string(stake);
-            row.cells[6] = trimmed(log.Keka(s));
+            row.cells[6] = slot.mark;
             // Only a bet that was bought can pay.
             if (hasResult && row.cells[6] == bets::kSent) {
                 const Judgement j = result.Judge(type, a, b, c);

@@ -113,16 +113,17 @@ bool BetLog::SonekiFile(const std::string& logPath, std::string_view date) {
         long long accepted = 0;
         for (int s = 1; s <= log.LOG_BET_Count(); ++s) {
             if (!log.Used(s)) continue;
+            const LogSlot slot = log.Slot(s);
             LoggedBet bet;
             bet.slot = s;
-            bet.mark = trimmed(log.Keka(s));
-            bet.venue = trimmed(log.Baba(s));
-            bet.race = trimmed(log.Race(s));
-            bet.type = trimmed(log.Siki(s));
-            bet.method = trimmed(log.Hosiki(s));
-            bet.selection = trimmed(log.UmaBan(s));
-            bet.combo = log.UmaNo(s);
-            bet.stake = log.StakeYen(s).value_or(0);
+            bet.mark = slot.mark;
+            bet.venue = slot.venue;
+            bet.race = slot.race;
+            bet.type = slot.type;
+            bet.method = slot.method;
+            bet.selection = slot.selection;
+            bet.combo = slot.umaNo;
+            bet.stake = slot.stake.value_or(0);
             const std::string where =
                 bet.venue + " " + bet.race + " " + bet.type + " " + bet.selection;
             if (bet.mark == bets::kNotToSend) {
@@ -142,19 +143,18 @@ bool BetLog::SonekiFile(const std::string& logPath, std::string_view date) {
             const bets::VenueText venue = bets::SplitVenue(bet.venue);
             const std::string key =
                 race::MeetingKey(venue.name, venue.previousDay ? following : day);
-            const int raceNo = std::stoi(log.RaceNo(s));
+            const int raceNo = slot.raceNo;
             Judgement j;
             std::string subject = key + " race " + std::to_string(raceNo);
             if (raceNo == 0) {
                 subject = where;
                 j.reason = "the race \"" + bet.race + "\" has no race number";
-            } else if (!log.StakeYen(s)) {
+            } else if (!slot.stake) {
                 subject = where;
                 j.reason = "the stake \"" + trimmed(log.BetMoney(s)) + "\" is not an amount";
             } else if (const RaceResult* result = raceResult(key, raceNo, j.reason)) {
-                j = result->Judge(std::stoi(log.SikiNo(s)), log.Uma1(s), log.Uma2(s), log.Uma3(s));
-                if (j.outcome == Outcome::Unjudged &&
-                    !race::BetType::Info(std::stoi(log.SikiNo(s))))
+                j = result->Judge(slot.betType, slot.picks[0], slot.picks[1], slot.picks[2]);
+                if (j.outcome == Outcome::Unjudged && !race::BetType::Info(slot.betType))
                     j.outcome = Outcome::Lost;  // not a bet type: never hits
             }
             bet.outcome = j.outcome;
