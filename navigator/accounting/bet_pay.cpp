@@ -111,6 +111,7 @@ void BetPay::judgeRows(bets::BetList& list) {
                 "the result has no payouts (not out yet, or the race was cancelled); "
                 "the row is left as it is";
         }
+        if (row[bets::Mark] == bets::kNotToSend) continue;  // never counts: nothing to tell
         notes_.Add(name + ": " + j.reason, bets::StakeOf(row[bets::Stake]));
         if (panel1_.empty())
             panel1_ = "Bet_Pay " + std::to_string(n) + " " + row[bets::Venue] + " " +

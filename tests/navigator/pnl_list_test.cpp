@@ -106,14 +106,15 @@ TEST_F(BetPayTest, ResultWithoutPayoutsLeavesItsRowsAndSaysSo) {
     BetList list;
     list.Add(Row("10", "単勝", {"7"}, "100", ""));
     list.Add(Row("10", "馬複", {"1", "2"}, "200", "○"));
+    list.Add(Row("10", "馬複", {"1", "3"}, "200", "×"));  // refused: not worth a note
     list.Add(Row("11", "単勝", {"7"}, "100", "○"));
     list.Add(Row("11", "馬複", {"3"}, "100", "○"));  // second pick missing
     BetPay pay(options_);
     pay.Seiseki(list);
     EXPECT_EQ(list.Row(1)[Mark], "");
     EXPECT_EQ(list.Row(2)[Hit], "");
-    EXPECT_EQ(list.Row(3)[Hit], "的中");
-    EXPECT_EQ(list.Row(4)[Hit], "-");
+    EXPECT_EQ(list.Row(4)[Hit], "的中");
+    EXPECT_EQ(list.Row(5)[Hit], "-");
     EXPECT_EQ(pay.PL(), -200 + 210 - 100);
     EXPECT_EQ(pay.Panel1(),
               "Bet_Pay 1 大井 10 単勝 7-- 大井20240105S10 the result has no payouts (not out "
