@@ -157,12 +157,7 @@ bool pTan::WakOdds() const {
 }
 
 int pTan::Wakjun(int No1) const {
-    const int n = TosuValue();
-    if (n <= 8) return No1;
-    const int a = n / 8;
-    // The first brackets hold a horses each, the last n % 8 brackets a + 1.
-    if (No1 <= (8 - n % 8) * a) return (No1 - 1) / a + 1;
-    return 8 - (n - No1) / (a + 1);
+    return race::BracketOf(No1, TosuValue());
 }
 
 Colour pTan::Wakcolor(int No1) const {

@@ -141,4 +141,11 @@ std::string DataFolder(std::string_view configured, std::string_view programFold
     return folder;
 }
 
+int BracketOf(int horse, int runners) {
+    if (runners <= 8) return horse;
+    const int a = runners / 8;
+    if (horse <= (8 - runners % 8) * a) return (horse - 1) / a + 1;
+    return 8 - (runners - horse) / (a + 1);
+}
+
 }  // namespace race

@@ -57,6 +57,11 @@ int FromSettingsOrder(int order);  // service code; 0 out of range
 const BetTypeInfo* Info(int code);
 }  // namespace BetType
 
+// Bracket (1..8) of horse `horse` among `runners` horses: with 8 or fewer
+// every horse has its own; beyond that the first brackets take
+// runners / 8 horses each and the last runners % 8 brackets one more.
+int BracketOf(int horse, int runners);
+
 // The kinds of race file, in the order the collector lists them.
 struct RaceFileKindInfo {
     int no;                      // 1..10

@@ -189,10 +189,10 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFi
     return true;
 }
 
-bool AppendToFile(const std::string& path, std::string_view bytes) {
+bool AppendToFile(const std::string& path, std::string_view bytes, bool sync) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
     if (!fd.ok()) return false;
-    bool ok = writeAll(fd.get(), bytes);
+    bool ok = writeAll(fd.get(), bytes) && (!sync || ::fsync(fd.get()) == 0);
     return ::close(fd.release()) == 0 && ok;
 }
 

@@ -77,7 +77,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFi
 
 // Appends the bytes with one write at the end of the file (created when
 // missing). False on failure; the file then holds at most a part of them.
-bool AppendToFile(const std::string& path, std::string_view bytes);
+// With `sync` the bytes are on the disk when it returns true.
+bool AppendToFile(const std::string& path, std::string_view bytes, bool sync = false);
 
 // Raw bytes of a field, clipped to the record.
 std::string_view FieldBytes(std::string_view record, long offset, long width);

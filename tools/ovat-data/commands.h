@@ -60,6 +60,14 @@ bool TimeOption(const Args& args, const std::string& command, std::string& at, s
 // read (or --odds finds no settings or meetings).
 int Bets(const Args& args, std::ostream& out, std::ostream& err);
 
+// log FILE.log: the receipts of a bet log as JSON, one a line; lines that
+// cannot be read on `err`. Exit code 0 with receipts, 1 without, 2 when the
+// file cannot be read.
+int Log(const Args& args, std::ostream& out, std::ostream& err);
+// pnl --log FILE.log --odds-folder DIR: purchase, payouts, refunds and
+// profit and loss of the day per receipt and in total, as one JSON object.
+int Pnl(const Args& args, std::ostream& out, std::ostream& err);
+
 // The value after `flag` in args (and whether the flag was there).
 bool Option(const Args& args, const std::string& flag, std::string& value);
 // The first argument that is neither a flag nor a flag's value.

@@ -19,6 +19,9 @@ int usage(std::ostream& out, int code) {
            "                                        skipped lines and why on stderr; --odds:\n"
            "                                        with current odds and the marks of the odds\n"
            "                                        conditions (Tessaro.ini, Ovatinfo.txt of DIR)\n"
+           "       ovat-data log FILE.log            the receipts of a bet log as JSON, one a line\n"
+           "       ovat-data pnl --log FILE.log --odds-folder DIR\n"
+           "                                        the day's hits, payouts and profit and loss\n"
            "       ovat-data set-account N [--home DIR]\n"
            "                                        store account N (1-3) in Tessaro.ini: user "
            "ID,\n"
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
         {"demo", ovatdata::Demo},
         {"set-account", ovatdata::SetAccountCommand},
         {"bets", ovatdata::Bets},
+        {"log", ovatdata::Log},
+        {"pnl", ovatdata::Pnl},
     };
     if (argc < 2) return usage(std::cerr, 2);
     const std::string name = argv[1];
