@@ -5,6 +5,7 @@
 #include "navigator/accounting/bet_log.h"
 #include "navigator/accounting/money.h"
 #include "navigator/accounting/race_result.h"
+#include "navigator/analysis/bet_type_odds.h"
 #include "shared/race/naming.h"
 #include "shared/race/text.h"
 #include "shared/records/payouts.h"
@@ -16,11 +17,6 @@ std::string trimmed(std::string_view s) {
     return std::string(sjis::trim(s));
 }
 
-template <class Reader>
-const Reader* loaded(const Reader* r) {
-    return r && r->File() ? r : nullptr;
-}
-
 }  // namespace
 
 std::string_view LogGrid::Cell(int row, int column) const {
@@ -28,42 +24,6 @@ std::string_view LogGrid::Cell(int row, int column) const {
     if (row == 0) return kLogGridColumns[static_cast<size_t>(column)].header;
     if (row < 0 || row >= Rows()) return {};
     return rows_[static_cast<size_t>(row - 1)].cells[static_cast<size_t>(column)];
-}
-
-std::string BetOddsText(const オッズ人気::Readers& o, int betType, int a, int b, int c) {
-    using namespace race::BetType;
-    switch (betType) {
-        case Tansho:
-            if (auto r = loaded(o.Tan)) return r->Tan(a);
-            break;
-        case Fukusho:
-            if (auto r = loaded(o.Tan)) return r->FukL(a);
-            break;
-        case Wakupuku:
-            if (auto r = loaded(o.Wak)) return r->FukOdds(a, b);
-            break;
-        case Umapuku:
-            if (auto r = loaded(o.Uma)) return r->Odds(a, b);
-            break;
-        case Wakutan:
-            if (auto r = loaded(o.Wak)) return r->TanOdds(a, b);
-            break;
-        case Umatan:
-            if (auto r = loaded(o.Tan2)) return r->Odds(a, b);
-            break;
-        case Wide:
-            if (auto r = loaded(o.Wide)) return r->WideL(a, b);
-            break;
-        case Sanrenpuku:
-            if (auto r = loaded(o.Fuk)) return r->Odds(a, b, c);
-            break;
-        case Sanrentan:
-            if (auto r = loaded(o.Tan3)) return r->Odds(a, b, c);
-            break;
-        default:
-            break;
-    }
-    return {};
 }
 
 bool Pat_Log(const std::string& stem, const LogRace& race, LogGrid& grid,
@@ -88,7 +48,7 @@ bool Pat_Log(const std::string& stem, const LogRace& race, LogGrid& grid,
             LogGridRow row;
             row.cells[0] = slot.type;
             row.cells[1] = trimmed(slot.umaNo);
-            row.cells[2] = BetOddsText(race.odds, type, a, b, c);
+            row.cells[2] = analysis::BetTypeOdds(race.odds, type, a, b, c);
             row.cells[3] = std::to_string(stake);
             row.cells[6] = slot.mark;
             // Only a bet that was bought can pay.

@@ -60,11 +60,6 @@ class LogGrid {
     std::vector<LogGridRow> rows_;
 };
 
-// The current odds text of a bet by its type (service code) and picks:
-// win, lower place, bracket quinella, quinella, bracket exacta, exacta,
-// lower wide, trio, trifecta; "" when its reader is not loaded.
-std::string BetOddsText(const オッズ人気::Readers& readers, int betType, int first, int second,
-                        int third);
 
 // The race the window shows.
 struct LogRace {

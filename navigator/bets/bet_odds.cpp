@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "navigator/analysis/bet_type_odds.h"
 #include "navigator/analysis/odds_readers.h"
 #include "shared/race/naming.h"
 #include "shared/race/text.h"
@@ -25,25 +26,11 @@ namespace BT = race::BetType;
 using odds::OddsKind;
 constexpr size_t kKinds = odds::kKindCount;
 
-// The odds file of one of the nine bet types.
+// The odds file of one of the nine bet types (win for anything else).
 OddsKind KindOf(int type) {
-    switch (type) {
-        case BT::Wakupuku:
-        case BT::Wakutan:
-            return OddsKind::Wak;
-        case BT::Umapuku:
-            return OddsKind::Uma;
-        case BT::Wide:
-            return OddsKind::Wide;
-        case BT::Umatan:
-            return OddsKind::Tan2;
-        case BT::Sanrenpuku:
-            return OddsKind::Fuk3;
-        case BT::Sanrentan:
-            return OddsKind::Tan3;
-        default:  // 単勝, 複勝
-            return OddsKind::Tan;
-    }
+    const race::BetTypeInfo* info = BT::Info(type);
+    const odds::OddsLayout* layout = info ? odds::LayoutOfExt(info->oddsExt) : nullptr;
+    return layout ? layout->kind : OddsKind::Tan;
 }
 
 // The seven readers of one race; each is loaded when first asked for and
@@ -129,28 +116,8 @@ class OddsPass {
 // The odds a row of this bet type shows for a combination ("" when the
 // numbers are not one of the race's).
 std::string CurrentOdds(const RaceReaders& r, int type, odds::Combo c) {
-    switch (type) {
-        case BT::Tansho:
-            return r.tan.Tan(c.a);
-        case BT::Fukusho:
-            return r.tan.FukL(c.a);
-        case BT::Wakupuku:
-            return r.wak.FukOdds(c.a, c.b);
-        case BT::Wakutan:
-            return r.wak.TanOdds(c.a, c.b);
-        case BT::Umapuku:
-            return r.uma.Odds(c.a, c.b);
-        case BT::Wide:
-            return r.wide.WideL(c.a, c.b);
-        case BT::Umatan:
-            return r.tan2.Odds(c.a, c.b);
-        case BT::Sanrenpuku:
-            return r.fuk.Odds(c.a, c.b, c.c);
-        case BT::Sanrentan:
-            return r.tan3.Odds(c.a, c.b, c.c);
-        default:
-            return {};
-    }
+    const オッズ人気::Readers readers{&r.tan, &r.wak, &r.uma, &r.wide, &r.tan2, &r.fuk, &r.tan3};
+    return analysis::BetTypeOdds(readers, type, c.a, c.b, c.c);
 }
 
 // The combination at popularity position `rank` of the bet type's sorted
