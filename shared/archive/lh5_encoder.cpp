@@ -315,12 +315,14 @@ private:
     BitWriter out_;
 };
 
-std::array<uint16_t, 256> crcTable() {
-    std::array<uint16_t, 256> t{};
+// Table of a reflected CRC: the remainder of each byte value.
+template <typename T>
+std::array<T, 256> crcTable(T polynomial) {
+    std::array<T, 256> t{};
     for (unsigned i = 0; i < 256; ++i) {
-        unsigned r = i;
-        for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xA001u : r >> 1;
-        t[i] = static_cast<uint16_t>(r);
+        T r = static_cast<T>(i);
+        for (int k = 0; k < 8; ++k) r = static_cast<T>((r & 1) ? (r >> 1) ^ polynomial : r >> 1);
+        t[i] = r;
     }
     return t;
 }
@@ -333,9 +335,16 @@ std::string CompressLh(std::string_view data, const Lh5Params& params) {
 }
 
 uint16_t Crc16(std::string_view data, uint16_t crc) {
-    static const std::array<uint16_t, 256> table = crcTable();
+    static const std::array<uint16_t, 256> table = crcTable<uint16_t>(0xA001);
     for (unsigned char b : data) crc = static_cast<uint16_t>(table[(crc ^ b) & 0xFF] ^ (crc >> 8));
     return crc;
+}
+
+uint32_t Crc32(std::string_view data, uint32_t crc) {
+    static const std::array<uint32_t, 256> table = crcTable<uint32_t>(0xEDB88320u);
+    crc = ~crc;
+    for (unsigned char b : data) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    return ~crc;
 }
 
 }  // namespace lzh

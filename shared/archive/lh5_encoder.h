@@ -32,4 +32,8 @@ std::string CompressLh(std::string_view data, const Lh5Params& params = kLh5);
 // check of every member's data and of level-2 headers.
 uint16_t Crc16(std::string_view data, uint16_t crc = 0);
 
+// CRC-32 (the zip polynomial) of some bytes, continuing `crc`: how the
+// archive checks that what it reads back is what it packed.
+uint32_t Crc32(std::string_view data, uint32_t crc = 0);
+
 }  // namespace lzh

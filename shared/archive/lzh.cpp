@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -195,16 +194,6 @@ std::string cannotRead(const std::string& path, const std::string& why) {
     return "圧縮ファイルを読めません: " + path + " (" + why + ")";
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // Creates the folders of a relative path below `base` (base must exist).
 bool makeFolders(const fs::path& base, const fs::path& relative) {
     fs::path at = base;
@@ -217,24 +206,7 @@ bool makeFolders(const fs::path& base, const fs::path& relative) {
     return true;
 }
 
-std::array<uint32_t, 256> crc32Table() {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t r = i;
-        for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
-        t[i] = r;
-    }
-    return t;
-}
-
 }  // namespace
-
-uint32_t Crc32(std::string_view data, uint32_t crc) {
-    static const std::array<uint32_t, 256> table = crc32Table();
-    crc = ~crc;
-    for (unsigned char b : data) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
 
 bool IsSafeMemberPath(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
@@ -392,7 +364,7 @@ ExtractResult Extract(const std::string& archivePath, const std::string& folder)
         bool wrote = true;
         uint32_t crc = 0;
         bool read = reader.readData(m, crc, [&](std::string_view piece) {
-            wrote = writeAll(fd, piece);
+            wrote = records::WriteAll(fd, piece);
             return wrote;
         });
         if (read && wrote) {

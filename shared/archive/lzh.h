@@ -83,9 +83,6 @@ ListResult Verify(const std::string& archivePath);
 // fail the whole archive. Files of the same name are replaced.
 ExtractResult Extract(const std::string& archivePath, const std::string& folder);
 
-// CRC-32 (the zip polynomial) of some bytes, continuing `crc`.
-uint32_t Crc32(std::string_view data, uint32_t crc = 0);
-
 // True when a member path stays inside the folder it is extracted to.
 bool IsSafeMemberPath(std::string_view name);
 

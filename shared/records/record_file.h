@@ -79,6 +79,10 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFi
 // missing). False on failure; the file then holds at most a part of them.
 bool AppendToFile(const std::string& path, std::string_view bytes);
 
+// Writes all the bytes to an open descriptor (going on after short writes
+// and interruptions). False on failure.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Raw bytes of a field, clipped to the record.
 std::string_view FieldBytes(std::string_view record, long offset, long width);
 // A field as trimmed UTF-8 text.
