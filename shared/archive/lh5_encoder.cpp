@@ -18,9 +18,6 @@ constexpr int kNT = 19;  // code lengths of the literal table: 0..16 and three r
 constexpr int kTBit = 5;
 constexpr int kCBit = 9;
 constexpr int kMaxCodeBits = 16;
-// Codes per block: the block head counts them in 16 bits. Smaller blocks
-// follow the data more closely, larger ones send fewer tables.
-constexpr size_t kBlockCodes = 0x4000;
 
 constexpr int kHashBits = 15;
 
@@ -88,12 +85,13 @@ public:
           np_(p.dictionaryBits + 1),
           pBit_(p.dictionaryBits + 1 < 16 ? 4 : 5),
           maxChain_(std::max(1, p.maxChain)),
+          blockCodes_(static_cast<size_t>(std::clamp(p.blockCodes, 1, 0xFFFF))),
           lazyLength_(p.lazyLength),
           head_(size_t{1} << kHashBits, 0),
           prev_(window_, 0),
           cFreq_(kNC, 0),
           pFreq_(static_cast<size_t>(np_), 0) {
-        codes_.reserve(kBlockCodes);
+        codes_.reserve(blockCodes_);
         out_.reserve(size_ / 3 + 64);
     }
 
@@ -207,7 +205,7 @@ private:
         codes_.push_back(code);
         ++cFreq_[code.c];
         if (code.c >= 256) ++pFreq_[static_cast<size_t>(bitLength(code.p))];
-        if (codes_.size() == kBlockCodes) sendBlock();
+        if (codes_.size() == blockCodes_) sendBlock();
     }
 
     // Lengths of a table with 3-bit values, 7 and above continued in unary;
@@ -308,7 +306,9 @@ private:
     const uint8_t* data_;
     size_t size_;
     size_t window_;
-    int np_, pBit_, maxChain_, lazyLength_;
+    int np_, pBit_, maxChain_;
+    size_t blockCodes_;
+    int lazyLength_;
     std::vector<uint32_t> head_, prev_;
     std::vector<uint32_t> cFreq_, pFreq_;
     std::vector<Code> codes_;

@@ -20,10 +20,14 @@ struct Lh5Params {
     int maxChain = 96;
     // A match at least this long is taken without looking one byte ahead.
     int lazyLength = 32;
+    // Codes per block (at most 65535: the block head counts them in 16
+    // bits). Smaller blocks follow the data more closely, larger ones send
+    // fewer tables.
+    int blockCodes = 0x4000;
 };
 
-inline constexpr Lh5Params kLh5{13, 96, 32};
-inline constexpr Lh5Params kLh7{16, 96, 32};
+inline constexpr Lh5Params kLh5{13, 96, 32, 0x4000};
+inline constexpr Lh5Params kLh7{16, 96, 32, 0x4000};
 
 // The compressed bit stream of `data`.
 std::string CompressLh(std::string_view data, const Lh5Params& params = kLh5);
