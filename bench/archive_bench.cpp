@@ -50,7 +50,7 @@ std::string oddsText(double odds) {
 // between snapshots; every pool's odds follow from the win chances
 // (Harville's formulas) with the takeout.
 class RaceOdds {
-public:
+  public:
     RaceOdds(int tosu, unsigned seed)
         : tosu_(tosu), rng_(seed), strength_(static_cast<size_t>(tosu) + 1), chance_(strength_) {
         std::lognormal_distribution<double> spread(0.0, 0.9);
@@ -60,8 +60,10 @@ public:
     void drift() {
         std::normal_distribution<double> step(0.0, 0.03);
         double sum = 0;
-        for (int i = 1; i <= tosu_; ++i) sum += strength_[static_cast<size_t>(i)] *= std::exp(step(rng_));
-        for (int i = 1; i <= tosu_; ++i) chance_[static_cast<size_t>(i)] = strength_[static_cast<size_t>(i)] / sum;
+        for (int i = 1; i <= tosu_; ++i)
+            sum += strength_[static_cast<size_t>(i)] *= std::exp(step(rng_));
+        for (int i = 1; i <= tosu_; ++i)
+            chance_[static_cast<size_t>(i)] = strength_[static_cast<size_t>(i)] / sum;
     }
 
     std::string line(OddsKind kind, int race, const std::string& time) const {
@@ -70,8 +72,8 @@ public:
         if (kind == OddsKind::Tan) {
             for (int i = 1; i <= tosu_; ++i) {
                 const double w = 0.8 / p(i);
-                l.SetHorse(i, wak(i), "ｳﾏﾉﾅﾏｴ" + std::to_string(i), oddsText(w), oddsText(1 + w / 5),
-                           oddsText(1 + w / 3));
+                l.SetHorse(i, wak(i), "ｳﾏﾉﾅﾏｴ" + std::to_string(i), oddsText(w),
+                           oddsText(1 + w / 5), oddsText(1 + w / 3));
             }
             return l.Bytes();
         }
@@ -85,13 +87,14 @@ public:
                     continue;
                 }
                 const double odds = 0.75 / chance;
-                l.SetOdds(c, oddsText(kind == OddsKind::Wide ? odds * 0.35 : odds), oddsText(odds * 0.5), t);
+                l.SetOdds(c, oddsText(kind == OddsKind::Wide ? odds * 0.35 : odds),
+                          oddsText(odds * 0.5), t);
             }
         }
         return l.Bytes();
     }
 
-private:
+  private:
     double p(int i) const { return chance_[static_cast<size_t>(i)]; }
     // Brackets: the last (tosu - 8) brackets take two horses.
     int wak(int i) const {
@@ -99,32 +102,34 @@ private:
         return i <= single ? i : single + (i - single + 1) / 2;
     }
     double exacta(int a, int b) const { return p(a) * p(b) / (1 - p(a)); }
-    double trifecta(int a, int b, int c) const {
-        return exacta(a, b) * p(c) / (1 - p(a) - p(b));
-    }
+    double trifecta(int a, int b, int c) const { return exacta(a, b) * p(c) / (1 - p(a) - p(b)); }
     double comboChance(ComboOrder order, const Combo& c) const {
         switch (order) {
-        case ComboOrder::Pair: return exacta(c.a, c.b) + exacta(c.b, c.a);
-        case ComboOrder::Exacta: return exacta(c.a, c.b);
-        case ComboOrder::Trifecta: return trifecta(c.a, c.b, c.c);
-        case ComboOrder::Trio:
-            return trifecta(c.a, c.b, c.c) + trifecta(c.a, c.c, c.b) + trifecta(c.b, c.a, c.c) +
-                   trifecta(c.b, c.c, c.a) + trifecta(c.c, c.a, c.b) + trifecta(c.c, c.b, c.a);
-        case ComboOrder::BracketQuinella:
-        case ComboOrder::BracketExacta: {
-            // Every ordered pair of horses in the two brackets; unordered
-            // for the quinella.
-            double sum = 0;
-            for (int i = 1; i <= tosu_; ++i)
-                for (int j = 1; j <= tosu_; ++j) {
-                    if (i == j) continue;
-                    if (wak(i) == c.a && wak(j) == c.b)
-                        sum += exacta(i, j);
-                    else if (order == ComboOrder::BracketQuinella && wak(i) == c.b && wak(j) == c.a)
-                        sum += exacta(i, j);
-                }
-            return sum;
-        }
+            case ComboOrder::Pair:
+                return exacta(c.a, c.b) + exacta(c.b, c.a);
+            case ComboOrder::Exacta:
+                return exacta(c.a, c.b);
+            case ComboOrder::Trifecta:
+                return trifecta(c.a, c.b, c.c);
+            case ComboOrder::Trio:
+                return trifecta(c.a, c.b, c.c) + trifecta(c.a, c.c, c.b) + trifecta(c.b, c.a, c.c) +
+                       trifecta(c.b, c.c, c.a) + trifecta(c.c, c.a, c.b) + trifecta(c.c, c.b, c.a);
+            case ComboOrder::BracketQuinella:
+            case ComboOrder::BracketExacta: {
+                // Every ordered pair of horses in the two brackets; unordered
+                // for the quinella.
+                double sum = 0;
+                for (int i = 1; i <= tosu_; ++i)
+                    for (int j = 1; j <= tosu_; ++j) {
+                        if (i == j) continue;
+                        if (wak(i) == c.a && wak(j) == c.b)
+                            sum += exacta(i, j);
+                        else if (order == ComboOrder::BracketQuinella && wak(i) == c.b &&
+                                 wak(j) == c.a)
+                            sum += exacta(i, j);
+                    }
+                return sum;
+            }
         }
         return 0;
     }
@@ -136,7 +141,7 @@ private:
 
 // The meeting's files, written once per run.
 class Meeting {
-public:
+  public:
     Meeting() {
         const char* keep = std::getenv("OVAT_ARCHIVE_BENCH_KEEP");
         if (keep && *keep) {
@@ -157,11 +162,13 @@ public:
                 race.drift();
                 for (int k = 0; k < kKindCount; ++k) {
                     const auto kind = static_cast<OddsKind>(k);
-                    AppendSnapshot(Layout(kind).ext, stem, race.line(kind, r, timeText(600 + 3 * s)), true);
+                    AppendSnapshot(Layout(kind).ext, stem,
+                                   race.line(kind, r, timeText(600 + 3 * s)), true);
                 }
             }
             for (int k = 0; k < kKindCount; ++k) {
-                const std::string name = kKey + "S" + no + std::string(Layout(static_cast<OddsKind>(k)).ext);
+                const std::string name =
+                    kKey + "S" + no + std::string(Layout(static_cast<OddsKind>(k)).ext);
                 sources_.push_back({name, year + name});
                 bytes_ += static_cast<int64_t>(fs::file_size(year + name));
             }
@@ -175,7 +182,7 @@ public:
     int64_t bytes() const { return bytes_; }
     std::string path(const std::string& name) const { return root_ + "/" + name; }
 
-private:
+  private:
     std::string root_;
     bool keep_ = false;
     std::vector<lzh::Source> sources_;
@@ -196,7 +203,8 @@ void report(benchmark::State& state, const std::string& archive) {
 }
 
 void BM_Pack(benchmark::State& state, lzh::Method method) {
-    const std::string archive = meeting().path(method == lzh::Method::Lh7 ? "bench-lh7.lzh" : "bench-lh5.lzh");
+    const std::string archive =
+        meeting().path(method == lzh::Method::Lh7 ? "bench-lh7.lzh" : "bench-lh5.lzh");
     for (auto _ : state)
         if (!lzh::Pack(archive, meeting().sources(), method).ok) state.SkipWithError("pack failed");
     report(state, archive);

@@ -31,8 +31,8 @@ using Exts = std::vector<std::string_view>;
 // The race and meeting files: what Quorin's preparation and Tessaro's
 // closing delete from "Tmp/" (Tessaro's clearing takes the schedule copies,
 // ".txt", as well) and Quorin deletes from the year folder.
-const Exts kRaceFiles = {".den", ".tan", ".wak", ".uma", ".tan2", ".wide",
-                            ".fuk3", ".tan3", ".den3", ".sei", ".pay"};
+const Exts kRaceFiles = {".den",  ".tan",  ".wak",  ".uma", ".tan2", ".wide",
+                         ".fuk3", ".tan3", ".den3", ".sei", ".pay"};
 
 void status(const Context& c, const std::string& text) {
     if (c.ui.status) c.ui.status(text);
@@ -67,7 +67,8 @@ bool hasAnyExt(std::string_view name, const Exts& exts) {
                        [&](std::string_view e) { return endsWithNoCase(name, e); });
 }
 bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Names of the regular files in a folder, sorted; none when it is missing.
@@ -85,11 +86,13 @@ std::vector<std::string> filesOf(const std::string& folder) {
 }
 
 bool isFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string thisYear() { return clock_::Yyyymmdd(clock_::Now()).substr(0, 4); }
+std::string thisYear() {
+    return clock_::Yyyymmdd(clock_::Now()).substr(0, 4);
+}
 
 // The date of a race file ("大井20081225S01.tan"): the 8 digits before its
 // first "S".
@@ -117,9 +120,11 @@ std::string meetingFileDate(std::string_view name, std::string_view ext) {
 
 // The meeting key of a race or meeting file; "" for any other file.
 std::string meetingKeyOf(std::string_view name) {
-    if (isRaceFileName(name) && !raceFileDate(name).empty()) return std::string(name.substr(0, name.find('S')));
+    if (isRaceFileName(name) && !raceFileDate(name).empty())
+        return std::string(name.substr(0, name.find('S')));
     for (std::string_view ext : {std::string_view(".pay"), std::string_view(".den3")})
-        if (!meetingFileDate(name, ext).empty()) return std::string(name.substr(0, name.size() - ext.size()));
+        if (!meetingFileDate(name, ext).empty())
+            return std::string(name.substr(0, name.size() - ext.size()));
     return {};
 }
 
@@ -150,13 +155,18 @@ struct ErrText {
 };
 ErrText errText(int err) {
     switch (err) {
-    case EEXIST: return {58, "既に同名のファイルがあります。"};
-    case ENOENT: return {53, "ファイルが見つかりません。"};
-    case EACCES:
-    case EPERM:
-    case EROFS: return {70, "書き込みできません。"};
-    case ENOSPC: return {61, "ディスクの空き容量が不足しています。"};
-    default: return {75, "パス名が無効です。"};
+        case EEXIST:
+            return {58, "既に同名のファイルがあります。"};
+        case ENOENT:
+            return {53, "ファイルが見つかりません。"};
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return {70, "書き込みできません。"};
+        case ENOSPC:
+            return {61, "ディスクの空き容量が不足しています。"};
+        default:
+            return {75, "パス名が無効です。"};
     }
 }
 std::string errMessage(int err, const std::string& path) {
@@ -184,7 +194,7 @@ bool copyFile(const std::string& from, const std::string& to) {
         if (!errno) errno = EIO;
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(from.c_str(), &st) == 0) {
         struct timespec times[2] = {st.st_mtim, st.st_mtim};
         ::utimensat(AT_FDCWD, to.c_str(), times, 0);
@@ -207,7 +217,7 @@ bool prepareWorkFolder(const Context& ctx) {
     if (dir.empty()) return false;
     Directory作成::MakeFolderTree(fs::path(dir).parent_path().string());
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return false;
@@ -232,7 +242,9 @@ void deleteFiles(const std::string& folder, const Exts& exts) {
         if (hasAnyExt(name, exts)) ::unlink((folder + name).c_str());
 }
 
-std::string tmpFolder(const Context& ctx) { return ctx.archiveFolder + std::string(kTmp); }
+std::string tmpFolder(const Context& ctx) {
+    return ctx.archiveFolder + std::string(kTmp);
+}
 
 // The year folder of the day: the year of the first meeting of the
 // schedule, or this year without one.
@@ -270,7 +282,8 @@ void saveMeeting(const Context& ctx, const SaveJob& job, std::set<std::string>& 
     std::vector<lzh::Source> sources;
     std::set<std::string> names;
     for (const auto& name : filesOf(job.yearFolder))
-        if (name.compare(0, job.prefix.size(), job.prefix) == 0) sources.push_back({name, job.yearFolder + name});
+        if (name.compare(0, job.prefix.size(), job.prefix) == 0)
+            sources.push_back({name, job.yearFolder + name});
     if (sources.empty()) return;  // no race file: no archive
     for (std::string_view ext : {".pay", ".den3"}) {
         std::string name = key + std::string(ext);
@@ -292,7 +305,8 @@ void saveMeeting(const Context& ctx, const SaveJob& job, std::set<std::string>& 
     // folder: they go into the new archive as they are.
     if (isFile(archivePath)) {
         lzh::ListResult old = lzh::Verify(archivePath);
-        if (!old.ok) return fail("保存済みの圧縮ファイルを読めないため置き換えません (" + old.error + ")");
+        if (!old.ok)
+            return fail("保存済みの圧縮ファイルを読めないため置き換えません (" + old.error + ")");
         std::vector<std::string> carried;
         for (const auto& m : old.members)
             if (m.isFile && !names.count(m.name)) carried.push_back(m.name);
@@ -300,10 +314,12 @@ void saveMeeting(const Context& ctx, const SaveJob& job, std::set<std::string>& 
             const std::string oldFolder = ctx.workFolder + "old/";
             ::mkdir(oldFolder.c_str(), 0700);
             lzh::ExtractResult x = lzh::Extract(archivePath, oldFolder);
-            if (!x.ok) return fail("保存済みの圧縮ファイルを読めないため置き換えません (" + x.error + ")");
+            if (!x.ok)
+                return fail("保存済みの圧縮ファイルを読めないため置き換えません (" + x.error + ")");
             for (const auto& name : carried) {
                 if (name.find('/') != std::string::npos)
-                    return fail("保存済みの圧縮ファイルにフォルダ付きのメンバーがあるため置き換えません");
+                    return fail(
+                        "保存済みの圧縮ファイルにフォルダ付きのメンバーがあるため置き換えません");
                 sources.push_back({name, oldFolder + name});
             }
         }
@@ -315,7 +331,8 @@ void saveMeeting(const Context& ctx, const SaveJob& job, std::set<std::string>& 
     if (!packed.ok) return fail(packed.error);
     lzh::ListResult check = lzh::Verify(workArchive);
     if (!check.ok || !sameMembers(packed.members, check.members))
-        return fail("作った圧縮ファイルを読み返せません" + (check.ok ? "" : " (" + check.error + ")"));
+        return fail("作った圧縮ファイルを読み返せません" +
+                    (check.ok ? "" : " (" + check.error + ")"));
     if (!copyFile(workArchive, archivePath))
         return fail("圧縮ファイルを書けません: " + archivePath);
     clearWorkFolder(ctx);
@@ -349,7 +366,7 @@ void placeInOddsFolder(const Context& ctx, const std::string& name, const std::s
 
 // The members of archives, read back once each: name -> size and CRC-32.
 class ArchiveContents {
-public:
+  public:
     explicit ArchiveContents(const Context& ctx) : ctx_(ctx) {}
 
     // True when one of the archives that may hold this file of the odds
@@ -363,13 +380,14 @@ public:
             const auto* members = read(archive);
             if (!members) continue;
             auto it = members->find(name);
-            if (it != members->end() && it->second.first == bytes->size() && it->second.second == crc)
+            if (it != members->end() && it->second.first == bytes->size() &&
+                it->second.second == crc)
                 return true;
         }
         return false;
     }
 
-private:
+  private:
     using Members = std::map<std::string, std::pair<uint64_t, uint32_t>>;
 
     std::vector<std::string> archivesFor(const std::string& name) {
@@ -380,7 +398,8 @@ private:
         if (name.size() == 12 && endsWithNoCase(name, ".txt") && allDigits(name.substr(0, 8))) {
             const std::string tail = name.substr(0, 8) + "S.lzh";
             for (const auto& a : filesOf(ctx_.archiveFolder))
-                if (a.size() > tail.size() && a.compare(a.size() - tail.size(), tail.size(), tail) == 0)
+                if (a.size() > tail.size() &&
+                    a.compare(a.size() - tail.size(), tail.size(), tail) == 0)
                     out.push_back(a);
         }
         return out;
@@ -435,13 +454,15 @@ std::string WorkFolder(std::string_view programName, std::string_view programFol
     if (ec) tmp = "/tmp";
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string_view>{}(programFolder));
-    return (tmp / ("ovat-" + std::string(programName) + "-lzh-" + std::to_string(::geteuid()) + "-" +
-                   hash))
+    return (tmp / ("ovat-" + std::string(programName) + "-lzh-" + std::to_string(::geteuid()) +
+                   "-" + hash))
                .string() +
            "/";
 }
 
-std::string ArchiveName(std::string_view meetingKey) { return std::string(meetingKey) + "S.lzh"; }
+std::string ArchiveName(std::string_view meetingKey) {
+    return std::string(meetingKey) + "S.lzh";
+}
 
 bool Archive_Prepare(const Context& ctx) {
     if (ctx.archiveFolder.empty()) {
@@ -548,7 +569,8 @@ Report Archive_Extract(const Context& ctx, const std::string& archiveName, int d
     }
     std::vector<std::string> files;
     for (const auto& name : x.files)
-        if (name.find('/') == std::string::npos && !endsWithNoCase(name, ".lzh")) files.push_back(name);
+        if (name.find('/') == std::string::npos && !endsWithNoCase(name, ".lzh"))
+            files.push_back(name);
 
     if (destination == 0) {
         const std::string tmp = tmpFolder(ctx);
@@ -604,7 +626,8 @@ Report Archive_ExtractMeetings(const Context& ctx) {
     for (const auto& name : missing) rep.kept.push_back(name + ": 圧縮ファイルがありません");
     rep.ok = rep.errors.empty();
     if (!rep.ok)
-        showError(ctx, "開催オッズを解凍できませんでした" + joinLines(rep.errors) + joinLines(rep.kept));
+        showError(ctx,
+                  "開催オッズを解凍できませんでした" + joinLines(rep.errors) + joinLines(rep.kept));
     else if (!rep.kept.empty())
         info(ctx, "解凍しなかったファイルがあります" + joinLines(rep.kept));
     return rep;
@@ -655,8 +678,9 @@ int Archive_StartupCheck(const Context& ctx, int odzFolder, const std::string& s
     if (odzFolder != 0) return odzFolder;
     bool any = false;
     for (const auto& name : filesOf(ctx.oddsFolder)) any = any || endsWithNoCase(name, ".tan");
-    if (any && ask(ctx, "年度別フォルダにオッズファイルを移動する必要があります"
-                        "数分から数十分かかります実行しますか"))
+    if (any && ask(ctx,
+                   "年度別フォルダにオッズファイルを移動する必要があります"
+                   "数分から数十分かかります実行しますか"))
         Archive_ToYearFolders(ctx);
     API::Ini_Write(settingsFile, "Option", "OdzFolder", "1");
     return 1;
@@ -668,51 +692,53 @@ Report Archive_Delete(const Context& ctx, int kind) {
     const bool quorin = ctx.program == Program::Quorin;
     const std::string yearFolder = ctx.oddsFolder.empty() ? std::string() : dayYearFolder(ctx);
     switch (kind) {
-    case 0: {
-        if (yearFolder.empty()) {
-            rep.ok = false;
-            rep.errors.push_back("オッズ保存先が設定されていません");
-            showError(ctx, rep.errors.back());
-            return rep;
-        }
-        if (quorin) {
-            if (!ask(ctx, yearFolder + "\n" + "オッズファイルを削除しますか")) return rep;
-            deleteIn(ctx, yearFolder, kRaceFiles, true, rep);
+        case 0: {
+            if (yearFolder.empty()) {
+                rep.ok = false;
+                rep.errors.push_back("オッズ保存先が設定されていません");
+                showError(ctx, rep.errors.back());
+                return rep;
+            }
+            if (quorin) {
+                if (!ask(ctx, yearFolder + "\n" + "オッズファイルを削除しますか")) return rep;
+                deleteIn(ctx, yearFolder, kRaceFiles, true, rep);
+                break;
+            }
+            const Exts present = {".tan",  ".wak", ".uma",  ".tan2", ".fuk3",
+                                  ".tan3", ".den", ".den3", ".sei",  ".pay"};
+            const auto names = filesOf(yearFolder);
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const std::string& n) { return hasAnyExt(n, present); })) {
+                info(ctx, "オッズファイルはありません");
+                return rep;
+            }
+            if (!ask(ctx, "オッズファイルを削除しますか")) return rep;
+            deleteIn(ctx, yearFolder,
+                     {".den", ".tan", ".wak", ".uma", ".tan2", ".wide", ".fuk3", ".tan3", ".den3",
+                      ".sei", ".txt"},
+                     true, rep);
             break;
         }
-        const Exts present = {".tan", ".wak", ".uma", ".tan2", ".fuk3",
-                              ".tan3", ".den", ".den3", ".sei", ".pay"};
-        const auto names = filesOf(yearFolder);
-        if (std::none_of(names.begin(), names.end(),
-                         [&](const std::string& n) { return hasAnyExt(n, present); })) {
-            info(ctx, "オッズファイルはありません");
+        case 1:
+            if (!ask(ctx, "ベッとファイルを削除しますか")) return rep;
+            deleteIn(ctx, ctx.betFolder, {".bet"}, false, rep);
+            break;
+        case 2:
+            if (!ask(ctx, "カンマファイルを削除しますか")) return rep;
+            deleteIn(ctx, ctx.betFolder, {".csv"}, false, rep);
+            break;
+        case 3:
+            if (!ask(ctx, "ログファイルを削除しますか")) return rep;
+            deleteIn(ctx, ctx.logFolder, {".txt", ".log"}, false, rep);
+            deleteIn(ctx, yearFolder, {".pay"}, true, rep);
+            break;
+        default:
             return rep;
-        }
-        if (!ask(ctx, "オッズファイルを削除しますか")) return rep;
-        deleteIn(ctx, yearFolder,
-                 {".den", ".tan", ".wak", ".uma", ".tan2", ".wide", ".fuk3", ".tan3", ".den3", ".sei", ".txt"},
-                 true, rep);
-        break;
-    }
-    case 1:
-        if (!ask(ctx, "ベッとファイルを削除しますか")) return rep;
-        deleteIn(ctx, ctx.betFolder, {".bet"}, false, rep);
-        break;
-    case 2:
-        if (!ask(ctx, "カンマファイルを削除しますか")) return rep;
-        deleteIn(ctx, ctx.betFolder, {".csv"}, false, rep);
-        break;
-    case 3:
-        if (!ask(ctx, "ログファイルを削除しますか")) return rep;
-        deleteIn(ctx, ctx.logFolder, {".txt", ".log"}, false, rep);
-        deleteIn(ctx, yearFolder, {".pay"}, true, rep);
-        break;
-    default:
-        return rep;
     }
     status(ctx, "");
     rep.ok = rep.errors.empty();
-    if (!rep.errors.empty()) showError(ctx, "削除できなかったファイルがあります" + joinLines(rep.errors));
+    if (!rep.errors.empty())
+        showError(ctx, "削除できなかったファイルがあります" + joinLines(rep.errors));
     if (!rep.kept.empty())
         info(ctx, "圧縮ファイルに保存されていないファイルは削除しませんでした（" +
                       std::to_string(rep.kept.size()) + "件）" + joinLines(rep.kept));

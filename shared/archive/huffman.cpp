@@ -12,8 +12,9 @@ std::vector<uint8_t> CodeLengths(const std::vector<uint32_t>& freq, int maxBits)
         if (freq[i]) leaves.push_back(static_cast<int>(i));
     const size_t m = leaves.size();
     if (m < 2) return len;
-    std::stable_sort(leaves.begin(), leaves.end(),
-                     [&](int a, int b) { return freq[static_cast<size_t>(a)] < freq[static_cast<size_t>(b)]; });
+    std::stable_sort(leaves.begin(), leaves.end(), [&](int a, int b) {
+        return freq[static_cast<size_t>(a)] < freq[static_cast<size_t>(b)];
+    });
 
     // Two-queue construction: leaves in ascending weight, internal nodes
     // created in ascending weight as well.
@@ -40,8 +41,10 @@ std::vector<uint8_t> CodeLengths(const std::vector<uint32_t>& freq, int maxBits)
     std::vector<long> count(static_cast<size_t>(maxBits) + 1, 0);
     for (size_t i = 0; i < m; ++i) ++count[static_cast<size_t>(std::min(depth[i], maxBits))];
     long long kraft = 0;
-    for (int l = 1; l <= maxBits; ++l) kraft += static_cast<long long>(count[static_cast<size_t>(l)]) << (maxBits - l);
-    for (long long over = kraft - (1LL << maxBits); over > 0 && count[static_cast<size_t>(maxBits)] > 0; --over) {
+    for (int l = 1; l <= maxBits; ++l)
+        kraft += static_cast<long long>(count[static_cast<size_t>(l)]) << (maxBits - l);
+    for (long long over = kraft - (1LL << maxBits);
+         over > 0 && count[static_cast<size_t>(maxBits)] > 0; --over) {
         --count[static_cast<size_t>(maxBits)];
         for (int l = maxBits - 1; l > 0; --l) {
             if (count[static_cast<size_t>(l)]) {
@@ -62,11 +65,13 @@ std::vector<uint8_t> CodeLengths(const std::vector<uint32_t>& freq, int maxBits)
 std::vector<uint16_t> CanonicalCodes(const std::vector<uint8_t>& len) {
     int maxBits = 0;
     for (uint8_t l : len) maxBits = std::max<int>(maxBits, l);
-    std::vector<uint32_t> count(static_cast<size_t>(maxBits) + 2, 0), next(static_cast<size_t>(maxBits) + 2, 0);
+    std::vector<uint32_t> count(static_cast<size_t>(maxBits) + 2, 0),
+        next(static_cast<size_t>(maxBits) + 2, 0);
     for (uint8_t l : len)
         if (l) ++count[l];
     for (int l = 1; l <= maxBits; ++l)
-        next[static_cast<size_t>(l) + 1] = (next[static_cast<size_t>(l)] + count[static_cast<size_t>(l)]) << 1;
+        next[static_cast<size_t>(l) + 1] =
+            (next[static_cast<size_t>(l)] + count[static_cast<size_t>(l)]) << 1;
     std::vector<uint16_t> code(len.size(), 0);
     for (size_t s = 0; s < len.size(); ++s)
         if (len[s]) code[s] = static_cast<uint16_t>(next[len[s]]++);

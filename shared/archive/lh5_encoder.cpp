@@ -12,7 +12,7 @@ namespace lzh {
 namespace {
 
 constexpr int kMaxMatch = 256;
-constexpr int kThreshold = 3;  // shortest match
+constexpr int kThreshold = 3;                          // shortest match
 constexpr int kNC = 256 + kMaxMatch - kThreshold + 1;  // literals and lengths: 510
 constexpr int kNT = 19;  // code lengths of the literal table: 0..16 and three run codes
 constexpr int kTBit = 5;
@@ -22,7 +22,7 @@ constexpr int kMaxCodeBits = 16;
 constexpr int kHashBits = 15;
 
 class BitWriter {
-public:
+  public:
     void put(int bits, uint32_t value) {
         acc_ = (acc_ << bits) | (value & ((1u << bits) - 1u));
         count_ += bits;
@@ -38,7 +38,7 @@ public:
     }
     void reserve(size_t n) { out_.reserve(n); }
 
-private:
+  private:
     std::string out_;
     uint64_t acc_ = 0;
     int count_ = 0;
@@ -77,7 +77,7 @@ int bitLength(uint32_t v) {
 }
 
 class Encoder {
-public:
+  public:
     Encoder(std::string_view data, const Lh5Params& p)
         : data_(reinterpret_cast<const uint8_t*>(data.data())),
           size_(data.size()),
@@ -135,7 +135,7 @@ public:
         return out_.finish();
     }
 
-private:
+  private:
     struct Match {
         int len = 0;
         uint32_t dist = 0;  // 1..window
@@ -146,7 +146,8 @@ private:
     };
 
     uint32_t hashAt(size_t i) const {
-        uint32_t v = uint32_t{data_[i]} | uint32_t{data_[i + 1]} << 8 | uint32_t{data_[i + 2]} << 16;
+        uint32_t v =
+            uint32_t{data_[i]} | uint32_t{data_[i + 1]} << 8 | uint32_t{data_[i + 2]} << 16;
         return (v * 2654435761u) >> (32 - kHashBits);
     }
 

@@ -41,8 +41,8 @@ void set16(std::string& s, size_t at, uint32_t v) {
 
 // A level-2 header: the fixed part, the common extension (header CRC) and
 // the file name extension.
-std::string levelTwoHeader(std::string_view method, uint32_t packed, uint32_t size,
-                           uint32_t mtime, uint16_t crc, std::string_view cp932Name) {
+std::string levelTwoHeader(std::string_view method, uint32_t packed, uint32_t size, uint32_t mtime,
+                           uint16_t crc, std::string_view cp932Name) {
     std::string h;
     put16(h, 0);  // whole header size, set below
     h += method;
@@ -78,7 +78,7 @@ std::string libarchiveError(struct archive* a) {
 // on every Japanese name in the "C" locale. This puts the thread into a
 // UTF-8 character locale while it lives.
 class Utf8Locale {
-public:
+  public:
     Utf8Locale() {
         for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
             utf8_ = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
@@ -94,14 +94,14 @@ public:
     Utf8Locale(const Utf8Locale&) = delete;
     Utf8Locale& operator=(const Utf8Locale&) = delete;
 
-private:
+  private:
     locale_t utf8_ = static_cast<locale_t>(0);
     locale_t previous_ = static_cast<locale_t>(0);
 };
 
 // One archive opened with libarchive for one pass over its members.
 class Reader {
-public:
+  public:
     explicit Reader(const std::string& path) : a_(archive_read_new()) {
         archive_read_support_format_lha(a_);
         // Without it names of CP932 bytes cannot be converted and the
@@ -132,9 +132,11 @@ public:
         struct archive_entry* e = nullptr;
         int r = archive_read_next_header(a_, &e);
         if (r == ARCHIVE_EOF) return 0;
-        if (r != ARCHIVE_OK) return fail(libarchiveError(a_));
-        const char* name = archive_entry_pathname_utf8(e);
-        if (!name || !*name) return fail("名前を読めないメンバーがあります");
+        const char* name = r == ARCHIVE_OK ? archive_entry_pathname_utf8(e) : nullptr;
+        if (r != ARCHIVE_OK || !name || !*name) {
+            failed(r != ARCHIVE_OK ? libarchiveError(a_) : "名前を読めないメンバーがあります");
+            return -1;
+        }
         m = Member{};
         m.name = name;
         while (m.name.size() > 1 && m.name.back() == '/') m.name.pop_back();
@@ -174,11 +176,7 @@ public:
         return true;
     }
 
-private:
-    int fail(std::string why) {
-        error_ = std::move(why);
-        return -1;
-    }
+  private:
     bool failed(std::string why) {
         error_ = std::move(why);
         return false;
@@ -200,7 +198,7 @@ bool makeFolders(const fs::path& base, const fs::path& relative) {
     for (const auto& part : relative) {
         at /= part;
         if (::mkdir(at.c_str(), 0777) != 0 && errno != EEXIST) return false;
-        struct stat st{};
+        struct stat st {};
         if (::lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     }
     return true;
@@ -241,7 +239,7 @@ PackResult Pack(const std::string& archivePath, const std::vector<Source>& files
             return result;
         }
         std::optional<std::string> data = records::ReadWholeFile(src.path);
-        struct stat st{};
+        struct stat st {};
         if (!data || ::stat(src.path.c_str(), &st) != 0) {
             result.error = "ファイルを読めません: " + src.path;
             return result;
@@ -312,9 +310,13 @@ ListResult readAll(const std::string& archivePath, bool withData) {
 
 }  // namespace
 
-ListResult List(const std::string& archivePath) { return readAll(archivePath, false); }
+ListResult List(const std::string& archivePath) {
+    return readAll(archivePath, false);
+}
 
-ListResult Verify(const std::string& archivePath) { return readAll(archivePath, true); }
+ListResult Verify(const std::string& archivePath) {
+    return readAll(archivePath, true);
+}
 
 ExtractResult Extract(const std::string& archivePath, const std::string& folder) {
     ExtractResult result;
@@ -359,7 +361,8 @@ ExtractResult Extract(const std::string& archivePath, const std::string& folder)
         if (!makeFolders(staging, relative.parent_path()))
             return fail("フォルダを作れません: " + m.name);
         const fs::path target = staging / relative;
-        int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int fd =
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) return fail("ファイルを書けません: " + m.name);
         bool wrote = true;
         uint32_t crc = 0;

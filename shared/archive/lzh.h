@@ -64,8 +64,7 @@ struct ExtractResult {
 // larger than 4 GiB. `packed` is called after each member (to keep windows
 // alive during a long run).
 PackResult Pack(const std::string& archivePath, const std::vector<Source>& files,
-                Method method = Method::Lh5,
-                const std::function<void(const Member&)>& packed = {});
+                Method method = Method::Lh5, const std::function<void(const Member&)>& packed = {});
 
 // The members as the headers give them; the data is not read, so a damaged
 // member is not noticed here.

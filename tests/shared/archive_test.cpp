@@ -76,10 +76,12 @@ std::string oddsText(int snapshots, int seed) {
     std::string out;
     for (int s = 0; s < snapshots; ++s) {
         odds::OddsLine l(odds::OddsKind::Uma, 16);
-        l.SetHeader("大井", 11, std::to_string(10 + s / 60) + ":" + std::to_string(10 + s % 50) + "現在");
+        l.SetHeader("大井", 11,
+                    std::to_string(10 + s / 60) + ":" + std::to_string(10 + s % 50) + "現在");
         for (int p = 1; p <= odds::ComboCount(odds::ComboOrder::Pair, 16); ++p)
             l.SetOdds(odds::ComboAt(odds::ComboOrder::Pair, p, 16),
-                      std::to_string(p % 97 + static_cast<int>(rng() % 3)) + "." + std::to_string(rng() % 10));
+                      std::to_string(p % 97 + static_cast<int>(rng() % 3)) + "." +
+                          std::to_string(rng() % 10));
         out += l.Bytes() + "\r\n";
     }
     return out;
@@ -100,7 +102,8 @@ Files sampleFiles() {
     std::string skewed;
     std::mt19937 rng(3);
     std::geometric_distribution<int> geo(0.45);
-    for (int i = 0; i < 200000; ++i) skewed.push_back(static_cast<char>('a' + std::min(geo(rng), 60)));
+    for (int i = 0; i < 200000; ++i)
+        skewed.push_back(static_cast<char>('a' + std::min(geo(rng), 60)));
     return {{"大井20081225S11.uma", oddsText(30, 1)},
             {"empty.den", ""},
             {"one.txt", "x"},
@@ -117,9 +120,13 @@ std::vector<lzh::Source> sourcesOf(const std::string& folder, const Files& files
     return out;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
-bool haveLhasa() { return std::system("command -v lhasa >/dev/null 2>&1") == 0; }
+bool haveLhasa() {
+    return std::system("command -v lhasa >/dev/null 2>&1") == 0;
+}
 
 // Extracts with Debian's lhasa into `folder`; names come out as CP932 bytes.
 bool lhasaExtract(const std::string& archive, const std::string& folder) {
@@ -133,7 +140,9 @@ bool lhasaExtract(const std::string& archive, const std::string& folder) {
 uint32_t le16(const std::string& s, size_t at) {
     return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
 }
-uint32_t le32(const std::string& s, size_t at) { return le16(s, at) | le16(s, at + 2) << 16; }
+uint32_t le32(const std::string& s, size_t at) {
+    return le16(s, at) | le16(s, at + 2) << 16;
+}
 
 struct Damage {
     const char* what;
@@ -147,8 +156,7 @@ std::vector<Damage> damages() {
     return {
         {"cut in half", [](std::string& a) { a.resize(a.size() / 2); }},
         {"last data bytes cut", [](std::string& a) { a.resize(a.size() - 3); }},
-        {"data byte flipped",
-         [&](std::string& a) { a[dataStart(a) + le32(a, 7) / 2] ^= 0x5A; }},
+        {"data byte flipped", [&](std::string& a) { a[dataStart(a) + le32(a, 7) / 2] ^= 0x5A; }},
         {"header byte flipped", [](std::string& a) { a[30] ^= 0x01; }},
         {"second header flipped",
          [&](std::string& a) { a[dataStart(a) + le32(a, 7) + 3] ^= 0x10; }},
@@ -194,7 +202,8 @@ TEST(LzhCodes, LengthsStayWithinSixteenBitsAndComplete) {
     // Fibonacci frequencies make the deepest Huffman trees.
     std::vector<uint32_t> fib = {1, 1};
     while (fib.size() < 30) fib.push_back(fib[fib.size() - 1] + fib[fib.size() - 2]);
-    for (const auto& freq : {fib, std::vector<uint32_t>{5, 0, 1, 0, 0, 9}, std::vector<uint32_t>(510, 3)}) {
+    for (const auto& freq :
+         {fib, std::vector<uint32_t>{5, 0, 1, 0, 0, 9}, std::vector<uint32_t>(510, 3)}) {
         const auto len = lzh::huffman::CodeLengths(freq, 16);
         double kraft = 0;
         for (size_t i = 0; i < len.size(); ++i) {
@@ -257,13 +266,16 @@ TEST_P(LzhMethods, LhasaListsAndExtractsOurArchives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, LzhMethods, ::testing::Values(lzh::Method::Lh5, lzh::Method::Lh7),
-                         [](const auto& info) { return info.param == lzh::Method::Lh5 ? "lh5" : "lh7"; });
+                         [](const auto& info) {
+                             return info.param == lzh::Method::Lh5 ? "lh5" : "lh7";
+                         });
 
 TEST(Lzh, ArchivesOfAnotherToolExtract) {
     // Made by jlha-utils (lh5 and lh7, header levels 0 to 2) from files/.
     const Files originals = filesBelow(kFixtures + "files/");
     ASSERT_EQ(originals.size(), 4u);
-    for (const char* fixture : {"jlha-lh5-level0.lzh", "jlha-lh7-level1.lzh", "jlha-lh5-level2.lzh"}) {
+    for (const char* fixture :
+         {"jlha-lh5-level0.lzh", "jlha-lh7-level1.lzh", "jlha-lh5-level2.lzh"}) {
         SCOPED_TRACE(fixture);
         testsupport::TempFolder t;
         const std::string out = folderIn(t, "out folder");
@@ -303,8 +315,8 @@ TEST(Lzh, PackRefusesWhatCannotBeAMember) {
 TEST(Lzh, DamagedArchivesFailAndExtractNothing) {
     testsupport::TempFolder t;
     const std::string src = folderIn(t, "source files"), out = folderIn(t, "out folder");
-    const Files files = writeFiles(src, {{"大井20081225S01.uma", oddsText(20, 1)},
-                                         {"大井20081225S02.uma", oddsText(20, 2)}});
+    const Files files = writeFiles(
+        src, {{"大井20081225S01.uma", oddsText(20, 1)}, {"大井20081225S02.uma", oddsText(20, 2)}});
     const std::string good = (t.path() / "good.lzh").string();
     ASSERT_TRUE(lzh::Pack(good, sourcesOf(src, files)).ok);
     Write(out + "already here.txt", "mine");
@@ -328,8 +340,8 @@ TEST(Lzh, MemberPathsNeverLeaveTheFolder) {
     testsupport::TempFolder t;
     const std::string out = folderIn(t, "deep/out folder");
     const std::string outside = (t.path() / "deep").string() + "/";
-    for (const char* name : {"../evil.txt", "..\\evil.txt", "sub/../../evil.txt", "/tmp/ovat-evil.txt",
-                             "\\ovat-evil.txt", "C:evil.txt"}) {
+    for (const char* name : {"../evil.txt", "..\\evil.txt", "sub/../../evil.txt",
+                             "/tmp/ovat-evil.txt", "\\ovat-evil.txt", "C:evil.txt"}) {
         SCOPED_TRACE(name);
         const std::string archive = (t.path() / "evil.lzh").string();
         Write(archive, levelZeroMember("ok.txt", "fine") + levelZeroMember(name, "evil") + '\0');
@@ -374,7 +386,7 @@ struct Asked {
 };
 
 class OddsArchive : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock_::SetNow([] { return clock_::MakeLocal(2008, 12, 26, 12, 0); });
         ctx.oddsFolder = folderIn(t, "odds folder");
@@ -386,7 +398,8 @@ protected:
         year = folderIn(t, "odds folder/2008");
         std::vector<std::string> lines;
         for (const char* venue : {"大井", "船橋", "川崎"})
-            for (int r = 1; r <= 2; ++r) lines.push_back(schedule::OvatinfoLine(scheduleLine(venue, r)));
+            for (int r = 1; r <= 2; ++r)
+                lines.push_back(schedule::OvatinfoLine(scheduleLine(venue, r)));
         ASSERT_TRUE(schedule::WriteOvatinfo(ctx.programFolder + "Ovatinfo.txt", lines));
         std::vector<std::string> skipped;
         sched.Load(ctx.programFolder + "Ovatinfo.txt", {}, skipped);
@@ -408,8 +421,8 @@ protected:
         Files f;
         for (int r = 1; r <= 2; ++r) {
             const std::string stem = year + key + "S0" + std::to_string(r);
-            testsupport::AppendSnapshots(odds::OddsKind::Tan, 12, stem + ".tan", {"10:30現在", "10:45現在"},
-                                         {}, r);
+            testsupport::AppendSnapshots(odds::OddsKind::Tan, 12, stem + ".tan",
+                                         {"10:30現在", "10:45現在"}, {}, r);
             f[key + "S0" + std::to_string(r) + ".tan"] = Read(stem + ".tan");
             f[key + "S0" + std::to_string(r) + ".uma"] = oddsText(5, seed + r);
             f[key + "S0" + std::to_string(r) + ".den"] = cp932::fromUtf8("出馬表 " + key + "\r\n");
@@ -469,7 +482,8 @@ TEST_F(OddsArchive, DayMeetingsPackAndUnpackByteIdentical) {
         fs::remove_all(year);
         const Report back = Archive_ExtractMeetings(ctx);
         EXPECT_TRUE(back.ok) << ::testing::PrintToString(back.errors);
-        EXPECT_EQ(back.kept, (std::vector<std::string>{"川崎20081225S.lzh: 圧縮ファイルがありません"}));
+        EXPECT_EQ(back.kept,
+                  (std::vector<std::string>{"川崎20081225S.lzh: 圧縮ファイルがありません"}));
         Files expected = with(oi, fu);
         if (program == Program::Tessaro)  // Quorin places only the race and meeting files
             expected["20081225.txt"] = schedule;
@@ -557,7 +571,9 @@ TEST_F(OddsArchive, UnpackingLeavesDifferingOddsFilesAlone) {
     fs::remove(year + "大井20081225S02.den");
     const Report r = Archive_Extract(ctx, "大井20081225S.lzh", 1);
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.kept, (std::vector<std::string>{year + "大井20081225S01.tan: 圧縮ファイルの内容と違うため上書きしません"}));
+    EXPECT_EQ(r.kept,
+              (std::vector<std::string>{
+                  year + "大井20081225S01.tan: 圧縮ファイルの内容と違うため上書きしません"}));
     oi["大井20081225S01.tan"] = "collected later";
     EXPECT_EQ(inYear(), oi);
 }
@@ -595,19 +611,22 @@ TEST_F(OddsArchive, DeletingTakesOnlyWhatTheArchiveHolds) {
         ASSERT_TRUE(Archive_Save(ctx, 0).ok);
         const Files fu = meeting("船橋20081225", 2);  // never archived
         Write(year + "大井20081225S02.uma", "changed after saving");
-        Write(year + "20081225.txt", Read(ctx.programFolder + "Ovatinfo.txt"));  // the schedule copy
+        Write(year + "20081225.txt",
+              Read(ctx.programFolder + "Ovatinfo.txt"));  // the schedule copy
         asked = {};
         answer = false;
         EXPECT_TRUE(Archive_Delete(ctx, 0).done.empty());
         answer = true;
         const Report r = Archive_Delete(ctx, 0);
         ASSERT_EQ(asked.questions.size(), 2u);
-        EXPECT_EQ(asked.questions[1], c.program == Program::Quorin ? year + c.question : c.question);
+        EXPECT_EQ(asked.questions[1],
+                  c.program == Program::Quorin ? year + c.question : c.question);
 
         // Tessaro keeps the payouts, Quorin the schedule copy.
         Files left = with(fu, {{"大井20081225S02.uma", "changed after saving"}});
         if (c.program == Program::Tessaro) left["大井20081225.pay"] = oi.at("大井20081225.pay");
-        if (c.program == Program::Quorin) left["20081225.txt"] = Read(ctx.programFolder + "Ovatinfo.txt");
+        if (c.program == Program::Quorin)
+            left["20081225.txt"] = Read(ctx.programFolder + "Ovatinfo.txt");
         EXPECT_EQ(inYear(), left);
         EXPECT_EQ(r.kept.size(), fu.size() - (c.program == Program::Tessaro ? 1 : 0) + 1);
         ASSERT_EQ(asked.infos.size(), 1u);
@@ -636,9 +655,10 @@ TEST_F(OddsArchive, DeletingBetsAndLogs) {
         std::string question;
         Files bets, logs;
     };
-    for (const Case& c : {Case{1, "ベッとファイルを削除しますか", {{"b.csv", "2"}, {"keep.txt", "3"}}, {}},
-                          Case{2, "カンマファイルを削除しますか", {{"keep.txt", "3"}}, {}},
-                          Case{3, "ログファイルを削除しますか", {{"keep.txt", "3"}}, {{"keep.ini", "6"}}}}) {
+    for (const Case& c :
+         {Case{1, "ベッとファイルを削除しますか", {{"b.csv", "2"}, {"keep.txt", "3"}}, {}},
+          Case{2, "カンマファイルを削除しますか", {{"keep.txt", "3"}}, {}},
+          Case{3, "ログファイルを削除しますか", {{"keep.txt", "3"}}, {{"keep.ini", "6"}}}}) {
         asked = {};
         Archive_Delete(ctx, c.kind);
         EXPECT_EQ(asked.questions, std::vector<std::string>{c.question});
@@ -668,20 +688,23 @@ TEST_F(OddsArchive, OddsFilesMoveIntoTheirYearFolders) {
     writeFiles(year, {{"大井20081225S01.tan", "same"}, {"大井20081225S02.tan", "year copy"}});
     const Report r = Archive_ToYearFolders(ctx);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(filesBelow(root + "2007/"), (Files{{"大井20071230S01.tan", "a"}, {"大井20071230.pay", "b"}}));
+    EXPECT_EQ(filesBelow(root + "2007/"),
+              (Files{{"大井20071230S01.tan", "a"}, {"大井20071230.pay", "b"}}));
     EXPECT_EQ(inYear(), (Files{{"川崎20081102.den3", "c"},
                                {"大井20081225S01.tan", "same"},
                                {"大井20081225S02.tan", "year copy"}}));
     EXPECT_EQ(namesIn(root), (std::vector<std::string>{"readme.txt", "大井20081225S02.tan"}));
-    EXPECT_EQ(asked.errors, std::vector<std::string>{"Err 58 既に同名のファイルがあります。\n" + root +
-                                                     "大井20081225S02.tan"});
+    EXPECT_EQ(asked.errors, std::vector<std::string>{"Err 58 既に同名のファイルがあります。\n" +
+                                                     root + "大井20081225S02.tan"});
     EXPECT_EQ(asked.statuses.front(), "保存オッズ読込中");
-    EXPECT_NE(std::find(asked.statuses.begin(), asked.statuses.end(), "5 / 5"), asked.statuses.end());
+    EXPECT_NE(std::find(asked.statuses.begin(), asked.statuses.end(), "5 / 5"),
+              asked.statuses.end());
 
     asked = {};
     fs::remove(root + "大井20081225S02.tan");
     EXPECT_TRUE(Archive_ToYearFolders(ctx).ok);
-    EXPECT_EQ(asked.infos, std::vector<std::string>{"年度別フォルダにオッズファイル移動の必要はありません"});
+    EXPECT_EQ(asked.infos,
+              std::vector<std::string>{"年度別フォルダにオッズファイル移動の必要はありません"});
 }
 
 TEST_F(OddsArchive, StartupCheckMovesOnceAndRemembers) {
@@ -703,8 +726,9 @@ TEST_F(OddsArchive, StartupCheckMovesOnceAndRemembers) {
         EXPECT_EQ(Archive_StartupCheck(ctx, c.odzFolder, ini), 1);
         EXPECT_EQ(asked.questions.size(), c.questions);
         if (c.questions) {
-            EXPECT_EQ(asked.questions[0], "年度別フォルダにオッズファイルを移動する必要があります"
-                                          "数分から数十分かかります実行しますか");
+            EXPECT_EQ(asked.questions[0],
+                      "年度別フォルダにオッズファイルを移動する必要があります"
+                      "数分から数十分かかります実行しますか");
         }
         EXPECT_EQ(testfiles::Exists(ctx.oddsFolder + "2007/大井20071230S01.tan"), c.moved);
         if (c.odzFolder == 0) {
