@@ -58,16 +58,6 @@ bool readAt(int fd, char* buf, size_t len, off_t at) {
     return true;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // The process's file creation mask (read without changing it for good).
 mode_t currentUmask() {
     mode_t mask = ::umask(0);
@@ -163,6 +153,16 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFileMode) {
     std::random_device rd;
     char suffix[32];
@@ -180,7 +180,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFi
         ::unlink(tmp.c_str());
         return false;
     }
-    bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
@@ -192,7 +192,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFi
 bool AppendToFile(const std::string& path, std::string_view bytes, bool sync) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
     if (!fd.ok()) return false;
-    bool ok = writeAll(fd.get(), bytes) && (!sync || ::fsync(fd.get()) == 0);
+    bool ok = WriteAll(fd.get(), bytes) && (!sync || ::fsync(fd.get()) == 0);
     return ::close(fd.release()) == 0 && ok;
 }
 

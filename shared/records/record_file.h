@@ -80,6 +80,10 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFi
 // With `sync` the bytes are on the disk when it returns true.
 bool AppendToFile(const std::string& path, std::string_view bytes, bool sync = false);
 
+// Writes all the bytes to an open descriptor (going on after short writes
+// and interruptions). False on failure.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Raw bytes of a field, clipped to the record.
 std::string_view FieldBytes(std::string_view record, long offset, long width);
 // A field as trimmed UTF-8 text.
