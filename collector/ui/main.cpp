@@ -5,8 +5,9 @@
 // --home DIR (or OVAT_HOME): the program folder with the settings and the
 // meeting schedule; by default the folder of the program. --service URL:
 // the betting service's entry address (https, or http on this machine for
-// the stand-in service). --screenshots DIR: shows the main window with both
-// tabs, writes them to DIR as PNG files and ends.
+// the stand-in service). --screenshots DIR: shows the main window, reads the
+// day's meetings when a service is given, writes both tabs to DIR as PNG
+// files and ends.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -46,9 +47,12 @@ void refuse(const char* text) {
                               QString::fromUtf8(text));
 }
 
-// Both tabs of the window as PNG files; false when one cannot be written.
-bool screenshots(collector::MainWindow& window, const QString& folder) {
+// Both tabs of the window as PNG files, after "開催要項" when `signIn`;
+// false when one cannot be written.
+bool screenshots(collector::MainWindow& window, const QString& folder, bool signIn) {
     QDir().mkpath(folder);
+    if (signIn)
+        if (auto* meetings = window.findChild<QPushButton*>("meetingsButton")) meetings->click();
     auto* tabs = window.findChild<QTabWidget*>("tabs");
     bool ok = true;
     const char* names[] = {"quorin-main.png", "quorin-paddock.png"};
@@ -85,7 +89,8 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<web::PageDriver> driver = web::MakePageDriver(web::Program::kQuorin);
-    if (const std::string service = option(args, "--service"); !service.empty()) {
+    const std::string service = option(args, "--service");
+    if (!service.empty()) {
         const web::AddressCheck check = driver->Service().SetEntryUrl(service);
         if (!check.ok) {
             refuse(check.message.c_str());
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
         QObject::connect(&window, &collector::MainWindow::closed, &app, &QApplication::quit);
         window.show();
         if (const std::string shots = option(args, "--screenshots"); !shots.empty()) {
-            code = screenshots(window, QString::fromStdString(shots)) ? 0 : 1;
+            code = screenshots(window, QString::fromStdString(shots), !service.empty()) ? 0 : 1;
         } else {
             code = app.exec();
         }

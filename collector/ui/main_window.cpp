@@ -210,8 +210,11 @@ QWidget* MainWindow::buildMainTab() {
     meetingList_->setObjectName("meetingList");
     raceList_ = new QListWidget;
     raceList_->setObjectName("raceList");
-    raceList_->setFlow(QListView::TopToBottom);
+    raceList_->setFlow(QListView::LeftToRight);
     raceList_->setWrapping(true);
+    raceList_->setResizeMode(QListView::Adjust);
+    raceList_->setGridSize(QSize(raceList_->fontMetrics().horizontalAdvance(QStringLiteral("00R")) + 40,
+                                 raceList_->fontMetrics().height() + 8));
     lists->addWidget(meetingList_, 1);
     lists->addWidget(raceList_, 2);
     layout->addWidget(races, 1);
