@@ -21,7 +21,7 @@ struct RunRequest {
     // venue table (live objects, reloaded in place when the run reads the
     // meeting information), the odds folder, the check boxes of kinds 1..9,
     // the meeting and race lists, the paddock table (live) and "OdzStart".
-    // The run passes them to Mark() after it signed in.
+    // RunWindow::choices gives them afresh once the run has signed in.
     Choices choices;
     // The settings in use (live): "OdzSave", "WebBrowser", "WindowState",
     // "Pay", account (1) and the line speed.
@@ -33,6 +33,10 @@ struct RunWindow {
     // The stop flag: set by the stop buttons and on closing. A run tests it
     // between pages and ends its passes when it is set.
     std::function<bool()> stopped;
+    // The window's choices as they stand now: what the run hands Mark()
+    // after its sign-in, which reads the meeting information again and may
+    // change the meeting list.
+    std::function<Choices()> choices;
     // Progress(text): to the main window's title ("WebBrowser" on) or the
     // browser window's title and progress panel, and to status panel 3;
     // nothing while panel 3 shows "OVAT4 サービス停止".

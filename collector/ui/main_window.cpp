@@ -296,20 +296,19 @@ void MainWindow::buildMenus() {
         connect(a, &QAction::triggered, this, [this, entry] {
             if (archive_.*entry && busy_ == 0) (archive_.*entry)();
         });
-        runActions_.push_back(a);
-        return a;
+        archiveActions_.emplace_back(a, entry);
     };
-    saveMeetings_ = archiveItem("開催オッズ保存", &ArchiveCommands::saveMeetings);
-    saveYear_ = archiveItem("本年オッズ保存", &ArchiveCommands::saveYear);
-    extract_ = archiveItem("開催オッズ解凍", &ArchiveCommands::extractMeetings);
-    deleteOdds_ = archiveItem("オッズ削除", &ArchiveCommands::deleteOdds);
+    archiveItem("開催オッズ保存", &ArchiveCommands::saveMeetings);
+    archiveItem("本年オッズ保存", &ArchiveCommands::saveYear);
+    archiveItem("開催オッズ解凍", &ArchiveCommands::extractMeetings);
+    archiveItem("オッズ削除", &ArchiveCommands::deleteOdds);
     const std::string scheduleFile = 設定::ProgramFile(data_.programFolder, schedule::kOvatinfo);
     for (bool today : {false, true}) {
         QAction* hidden = file->addAction(q(DeleteCardsCaption(today, scheduleFile, clock_::Now())));
         hidden->setVisible(false);
         hidden->setEnabled(false);
     }
-    toYearFolders_ = archiveItem("年度別フォルダ移動", &ArchiveCommands::toYearFolders);
+    archiveItem("年度別フォルダ移動", &ArchiveCommands::toYearFolders);
 
     QMenu* login = menuBar()->addMenu(QStringLiteral("ログイン(&L)"));
     const std::pair<const char*, int> pages[] = {
@@ -397,8 +396,6 @@ void MainWindow::loadControls() {
     minimize_->setChecked(s.WindowState != 0);
     browserMode_->setText(q(BrowserModeLabel(s.BrowserMode)));
 
-    meetingFlags_.assign(static_cast<size_t>(data_.schedule.Count()) + 1, false);
-    meetingFlags_[0] = true;
     raceFlags_.assign(13, false);
     raceFlags_[0] = true;
     fillMeetingList();
@@ -443,7 +440,14 @@ void MainWindow::loadControls() {
 void MainWindow::fillMeetingList() {
     const QSignalBlocker block(meetingList_);
     const std::vector<std::string> items = MeetingListItems(data_.schedule);
-    meetingFlags_.resize(items.size(), false);
+    // Ticks stay with their meetings: a list of other meetings starts on "全馬場".
+    bool same = static_cast<size_t>(meetingList_->count()) == items.size();
+    for (size_t i = 0; same && i < items.size(); ++i)
+        same = meetingList_->item(static_cast<int>(i))->text().toStdString() == items[i];
+    if (!same) {
+        meetingFlags_.assign(items.size(), false);
+        meetingFlags_[0] = true;
+    }
     meetingList_->clear();
     for (size_t i = 0; i < items.size(); ++i) {
         auto* it = new QListWidgetItem(q(items[i]), meetingList_);
@@ -481,18 +485,15 @@ void MainWindow::syncLoop() {
 
 void MainWindow::setBusy(bool busy) {
     busy_ += busy ? 1 : -1;
+    refreshCommands();
+}
+
+void MainWindow::refreshCommands() {
     const bool enabled = busy_ == 0;
     for (QPushButton* b : runButtons_) b->setEnabled(enabled);
-    for (QAction* a : runActions_) {
-        const bool archiveItem = a == saveMeetings_ || a == saveYear_ || a == extract_ ||
-                                 a == deleteOdds_ || a == toYearFolders_;
-        const bool available = !archiveItem || (a == saveMeetings_ && archive_.saveMeetings) ||
-                               (a == saveYear_ && archive_.saveYear) ||
-                               (a == extract_ && archive_.extractMeetings) ||
-                               (a == deleteOdds_ && archive_.deleteOdds) ||
-                               (a == toYearFolders_ && archive_.toYearFolders);
-        a->setEnabled(enabled && available);
-    }
+    for (QAction* a : runActions_) a->setEnabled(enabled);
+    for (const auto& [action, entry] : archiveActions_)
+        action->setEnabled(enabled && static_cast<bool>(archive_.*entry));
 }
 
 // ----- Panels and progress -----
@@ -526,8 +527,7 @@ void MainWindow::SetRunner(std::unique_ptr<CollectionRunner> runner) {
 
 void MainWindow::SetArchive(ArchiveCommands commands) {
     archive_ = std::move(commands);
-    setBusy(true);
-    setBusy(false);  // the menu items follow the entries
+    refreshCommands();
     if (archive_.startupCheck) archive_.startupCheck();
 }
 
@@ -557,6 +557,7 @@ Choices MainWindow::choices() const {
 RunWindow MainWindow::runWindow() {
     RunWindow w;
     w.stopped = [this] { return loop_.Stopped(); };
+    w.choices = [this] { return choices(); };
     w.progress = [this](const std::string& t) { Progress(t); };
     w.panel3 = [this](const std::string& t) { SetPanel(3, t); };
     w.resetTitle = [this] { setWindowTitle(q(MainTitle(設定::kVersion))); };

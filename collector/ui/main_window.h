@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collector/main/archive_commands.h"
@@ -95,6 +96,8 @@ class MainWindow : public QMainWindow {
     int chosenMeeting() const;
     void syncLoop();
     void setBusy(bool busy);
+    // Commands that start runs are off during one; archive items need an entry.
+    void refreshCommands();
 
     // Commands.
     void readMeetings();
@@ -145,8 +148,7 @@ class MainWindow : public QMainWindow {
     std::array<QLabel*, 4> panels_{};
     std::vector<QPushButton*> runButtons_;
     std::vector<QAction*> runActions_;
-    QAction *saveMeetings_ = nullptr, *saveYear_ = nullptr, *extract_ = nullptr,
-            *deleteOdds_ = nullptr, *toYearFolders_ = nullptr;
+    std::vector<std::pair<QAction*, std::function<void()> ArchiveCommands::*>> archiveActions_;
 };
 
 }  // namespace collector

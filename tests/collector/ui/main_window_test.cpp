@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -43,6 +45,7 @@ struct FakeRunner : CollectionRunner {
     std::vector<RunRequest> requests;
     std::vector<AcquisitionMarks> marks;
     std::vector<std::string> panel4AtRun;
+    std::vector<Choices> afterSignIn;  // RunWindow::choices during the run
     std::function<void(const RunWindow&)> during;
     MainWindow* window = nullptr;
 
@@ -52,6 +55,7 @@ struct FakeRunner : CollectionRunner {
         Mark(request.mode, request.choices, clock_::Now(), m);
         marks.push_back(m);
         if (window) panel4AtRun.push_back(window->Panel(4).toStdString());
+        afterSignIn.push_back(w.choices());
         if (during) during(w);
         return true;
     }
@@ -282,6 +286,13 @@ TEST_F(QuorinWindow, OneOffCollectionFromTheFirstTabAsksForTheChosenRaces) {
     KindSet kinds{};
     kinds[1] = kinds[3] = kinds[9] = true;
     EXPECT_EQ(r.choices.checked, kinds);
+    // The run sees the same choices again after its sign-in; reading the
+    // same day again keeps the ticks.
+    ASSERT_EQ(runner->afterSignIn.size(), 1u);
+    EXPECT_EQ(runner->afterSignIn[0].meetings, meetings);
+    EXPECT_EQ(runner->afterSignIn[0].races, races);
+    click("meetingsButton");
+    EXPECT_EQ(checks(child<QListWidget>("meetingList")), meetings);
     // What the run will mark from it at 10:00: win/place and quinella of
     // race 5 of meeting 2 (no result before post).
     const AcquisitionMarks& m = runner->marks[0];
@@ -502,4 +513,39 @@ TEST_F(QuorinWindow, ProgramRefusesWithoutTessaroAndAsASecondInstance) {
     ASSERT_TRUE(lock.Acquire(home()));
     EXPECT_EQ(run(out), 1);
     EXPECT_NE(out.find(kAlreadyRunning), std::string::npos) << out;
+}
+
+TEST_F(QuorinWindow, MenusAndTheArchiveEntries) {
+    open();
+    QStringList menus;
+    for (QAction* a : window->menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"ファイル(&F)", "ログイン(&L)", "オプション(&O)", "ヘルプ(&H)",
+                                  "閉じる(&X)"}));
+    auto item = [&](const QString& text) -> QAction* {
+        for (QAction* a : window->menuBar()->actions()[0]->menu()->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    };
+    ASSERT_NE(item("開催オッズ保存"), nullptr);
+    EXPECT_FALSE(item("開催オッズ保存")->isEnabled());  // no archive yet
+    ASSERT_NE(item("出馬表の削除（本日24/01/02）"), nullptr);
+    EXPECT_FALSE(item("出馬表の削除（本日24/01/02）")->isVisible());
+
+    int checks = 0, saves = 0;
+    ArchiveCommands archive;
+    archive.startupCheck = [&] { ++checks; };
+    archive.saveMeetings = [&] { ++saves; };
+    window->SetArchive(archive);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(item("開催オッズ保存")->isEnabled());
+    EXPECT_FALSE(item("本年オッズ保存")->isEnabled());
+    item("開催オッズ保存")->trigger();
+    EXPECT_EQ(saves, 1);
+
+    // Without a collection run the run commands say so.
+    window->SetRunner(nullptr);
+    writeTessaroIni(false);
+    window->Data().settings.OdzDir = odds();
+    click("notFinalButton");
+    EXPECT_EQ(panel(3), "取得処理がありません");
 }
