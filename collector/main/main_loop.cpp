@@ -46,8 +46,8 @@ std::string NextRunText(clock_::TimePoint now, clock_::TimePoint next) {
 
 clock_::TimePoint OnDay(clock_::TimePoint day, TimeOfDay at) {
     const std::string d = clock_::Yyyymmdd(day);
-    return clock_::MakeLocal(number(d.substr(0, 4)), number(d.substr(4, 2)),
-                             number(d.substr(6, 2)), at.hour, at.minute);
+    return clock_::MakeLocal(number(d.substr(0, 4)), number(d.substr(4, 2)), number(d.substr(6, 2)),
+                             at.hour, at.minute);
 }
 
 std::vector<DueRow> BuildDueRows(const schedule::MeetingSchedule& meetings, int lead,

@@ -34,7 +34,7 @@ clock_::TimePoint OnDay(clock_::TimePoint day, TimeOfDay at);
 
 // One row of the per-race schedule.
 struct DueRow {
-    std::string label;  // venue, " 00R ", (post time − lead time) "hh:mm"
+    std::string label;        // venue, " 00R ", (post time − lead time) "hh:mm"
     clock_::TimePoint post;   // today at the post time
     clock_::TimePoint start;  // post − lead time
     bool done = false;        // fetched, or post time already past when built
@@ -86,7 +86,6 @@ class MainLoop {
     bool Stopped() const { return stop_; }
     // A command of the user starts afresh.
     void ClearStop() { stop_ = false; }
-
 
     int RunMode() const { return runMode_; }
     clock_::TimePoint NextRun() const { return nextRun_; }

@@ -12,7 +12,7 @@ namespace collector {
 
 // How the step reaches the browser window and the main window.
 struct CardPages {
-    std::function<bool(const std::string& address)> load;  // Page_Load with an empty body
+    std::function<bool(const std::string& address)> load;   // Page_Load with an empty body
     std::function<web::Document()> document;                // the page now shown
     std::function<void(const std::string& text)> progress;  // Progress(text)
     std::function<bool()> stopped;                          // the stop flag

@@ -34,7 +34,7 @@ bool TessaroPresent(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {
         if (folder.empty()) continue;
         for (const char* name : {"Tessaro", "Tessaro.exe"}) {
-            struct stat st{};
+            struct stat st {};
             if (::stat(設定::ProgramFile(folder, name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
                 return true;
         }
@@ -58,12 +58,12 @@ void LoadQuorin(QuorinData& data, const std::string& programFolder) {
     data.programFolder = programFolder;
     data.skipped = 設定::Settings_Load(data.settings, programFolder);
     ReloadSchedule(data);
-    data.venues = schedule::VenueTable::Load(
-        設定::ProgramFile(programFolder, schedule::kOvatbaba), data.skipped);
+    data.venues = schedule::VenueTable::Load(設定::ProgramFile(programFolder, schedule::kOvatbaba),
+                                             data.skipped);
 }
 
 bool WrittenOn(const std::string& path, std::string_view yyyymmdd) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     std::tm tm{};
     const time_t t = st.st_mtim.tv_sec;

@@ -26,7 +26,7 @@ bool validCell(int meeting, int race, int kind, const PaddockTable& t) {
 
 // A local date-time of a file's last write; false when there is no file.
 bool fileTime(const std::string& path, std::tm& tm) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     const time_t t = st.st_mtim.tv_sec;
     return ::localtime_r(&t, &tm) != nullptr;
@@ -36,13 +36,15 @@ bool fileTime(const std::string& path, std::tm& tm) {
 
 std::vector<std::string> IntervalItems() {
     std::vector<std::string> items;
-    for (int i = 0; i <= 24; ++i) items.push_back(受渡::Sjis_PadLeft(std::to_string(5 * i), 3) + " 分");
+    for (int i = 0; i <= 24; ++i)
+        items.push_back(受渡::Sjis_PadLeft(std::to_string(5 * i), 3) + " 分");
     return items;
 }
 
 std::vector<std::string> BeforePostItems() {
     std::vector<std::string> items;
-    for (int i = 0; i <= 30; ++i) items.push_back(受渡::Sjis_PadLeft(std::to_string(i), 2) + "分前");
+    for (int i = 0; i <= 30; ++i)
+        items.push_back(受渡::Sjis_PadLeft(std::to_string(i), 2) + "分前");
     return items;
 }
 
@@ -146,8 +148,7 @@ std::string PaddockTip(const schedule::Meeting& meeting, int row, int column) {
     const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(column)];
     if (!race.Exists()) return "";
     return meeting.venue + " " + 受渡::Wide(std::to_string(column)) + "Ｒ " + race.headCount +
-           "頭 " + kPaddockRows[static_cast<size_t>(row - 1)] + " 発走" +
-           受渡::Wide(race.postTime);
+           "頭 " + kPaddockRows[static_cast<size_t>(row - 1)] + " 発走" + 受渡::Wide(race.postTime);
 }
 
 void RefreshPaddock(PaddockTable& table, int meetings, const std::array<bool, 10>& checked) {
@@ -156,8 +157,8 @@ void RefreshPaddock(PaddockTable& table, int meetings, const std::array<bool, 10
     for (int m = 1; m <= meetings; ++m)
         for (int r = 1; r <= PaddockTable::kRaces; ++r)
             for (int k = 1; k <= PaddockTable::kKinds; ++k) {
-                const std::string cell = validCell(m, r, k, table) ? table.Cell(m, r, k)
-                                                                    : std::string(kCollect);
+                const std::string cell =
+                    validCell(m, r, k, table) ? table.Cell(m, r, k) : std::string(kCollect);
                 const bool keep = checked[static_cast<size_t>(k)] || cell == kNotOffered;
                 next.SetCell(m, r, k, keep ? cell : std::string());
             }

@@ -54,8 +54,8 @@ std::vector<std::string> CountChooserItems();
 // The meeting chooser for a paddock table of `slots` meetings: "開催馬場",
 // then per slot "開催  (" + the slot in full-width digits + ")" for a count
 // chosen by hand, or the meeting's venue and date.
-std::vector<std::string> MeetingChooserItems(const schedule::MeetingSchedule& meetings,
-                                             int slots, bool bySchedule);
+std::vector<std::string> MeetingChooserItems(const schedule::MeetingSchedule& meetings, int slots,
+                                             bool bySchedule);
 
 // ----- The meeting and race lists -----
 

@@ -63,25 +63,23 @@ QString dateText(clock_::TimePoint now) {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::string& programFolder, web::PageDriver& driver,
-                       QWidget* parent)
+MainWindow::MainWindow(const std::string& programFolder, web::PageDriver& driver, QWidget* parent)
     : QMainWindow(parent),
       driver_(driver),
-      loop_(MainLoop::Host{
-          [this](const std::string& t) { SetPanel(3, t); },
-          [this](const std::string& t) { SetPanel(4, t); },
-          [this] { timer_.stop(); },
-          [this](int mode) { collect(mode); },
-          [this] {
-              setBusy(true);
-              client_->Login_Open(0, 0, account());
-              setBusy(false);
-          },
-          [this] { return busy_ > 0; },
-          [this](clock_::TimePoint now) {
-              return WrittenOn(設定::ProgramFile(data_.programFolder, schedule::kOvatinfo),
-                               clock_::Yyyymmdd(now));
-          }}) {
+      loop_(MainLoop::Host{[this](const std::string& t) { SetPanel(3, t); },
+                           [this](const std::string& t) { SetPanel(4, t); },
+                           [this] { timer_.stop(); }, [this](int mode) { collect(mode); },
+                           [this] {
+                               setBusy(true);
+                               client_->Login_Open(0, 0, account());
+                               setBusy(false);
+                           },
+                           [this] { return busy_ > 0; },
+                           [this](clock_::TimePoint now) {
+                               return WrittenOn(
+                                   設定::ProgramFile(data_.programFolder, schedule::kOvatinfo),
+                                   clock_::Yyyymmdd(now));
+                           }}) {
     dialogs.question = [this](const QString& text) {
         return QMessageBox::question(this, windowTitle(), text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -101,7 +99,8 @@ MainWindow::MainWindow(const std::string& programFolder, web::PageDriver& driver
     hooks.message = [this](const std::string& text) { dialogs.information(q(text)); };
     hooks.hideBrowser = [this] { return data_.settings.WebBrowser != 0; };
     hooks.meetingsRead = [this] { afterMeetingsRead(); };
-    client_ = std::make_unique<ログイン::Client>(driver_, data_.programFolder, data_.schedule, hooks);
+    client_ =
+        std::make_unique<ログイン::Client>(driver_, data_.programFolder, data_.schedule, hooks);
     client_->settleMs = 0;
     client_->Info().loadOptions = ScheduleOptions(data_.settings);
     client_->Info().missingRaceCards = [this](const schedule::MeetingSchedule&) {
@@ -213,8 +212,9 @@ QWidget* MainWindow::buildMainTab() {
     raceList_->setFlow(QListView::LeftToRight);
     raceList_->setWrapping(true);
     raceList_->setResizeMode(QListView::Adjust);
-    raceList_->setGridSize(QSize(raceList_->fontMetrics().horizontalAdvance(QStringLiteral("00R")) + 40,
-                                 raceList_->fontMetrics().height() + 8));
+    raceList_->setGridSize(
+        QSize(raceList_->fontMetrics().horizontalAdvance(QStringLiteral("00R")) + 40,
+              raceList_->fontMetrics().height() + 8));
     lists->addWidget(meetingList_, 1);
     lists->addWidget(raceList_, 2);
     layout->addWidget(races, 1);
@@ -304,7 +304,8 @@ void MainWindow::buildMenus() {
     archiveItem("オッズ削除", &ArchiveCommands::deleteOdds);
     const std::string scheduleFile = 設定::ProgramFile(data_.programFolder, schedule::kOvatinfo);
     for (bool today : {false, true}) {
-        QAction* hidden = file->addAction(q(DeleteCardsCaption(today, scheduleFile, clock_::Now())));
+        QAction* hidden =
+            file->addAction(q(DeleteCardsCaption(today, scheduleFile, clock_::Now())));
         hidden->setVisible(false);
         hidden->setEnabled(false);
     }
@@ -365,7 +366,8 @@ void MainWindow::buildWindow() {
         auto* label = new QLabel;
         label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         label->setAlignment(Qt::AlignCenter);
-        if (kPanelWidths[i] > 0) label->setFixedWidth(static_cast<int>(kPanelWidths[i] * pxPerTwip));
+        if (kPanelWidths[i] > 0)
+            label->setFixedWidth(static_cast<int>(kPanelWidths[i] * pxPerTwip));
         if (i == 1) label->setFrameStyle(QFrame::Panel | QFrame::Raised);
         statusBar()->addWidget(label, kPanelWidths[i] == 0 ? 1 : 0);
         panels_[i] = label;
@@ -404,7 +406,7 @@ void MainWindow::loadControls() {
         auto* it = new QListWidgetItem(q(item), raceList_);
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         it->setCheckState(raceFlags_[static_cast<size_t>(raceList_->count() - 1)] ? Qt::Checked
-                                                                                 : Qt::Unchecked);
+                                                                                  : Qt::Unchecked);
     }
     fillMeetingChooser(false);
     showGrid();
@@ -429,12 +431,10 @@ void MainWindow::loadControls() {
     });
     for (QComboBox* box : {startHour_, startMinute_, endHour_, endMinute_})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { syncLoop(); });
-    connect(meetingList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        onListChanged(meetingList_, meetingFlags_, item);
-    });
-    connect(raceList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        onListChanged(raceList_, raceFlags_, item);
-    });
+    connect(meetingList_, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { onListChanged(meetingList_, meetingFlags_, item); });
+    connect(raceList_, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { onListChanged(raceList_, raceFlags_, item); });
 }
 
 void MainWindow::fillMeetingList() {
@@ -616,7 +616,7 @@ void MainWindow::readMeetings() {
     if (!signedIn) {
         const std::string& problem = client_->LastReport().problem;
         SetPanel(3, problem.find("サービス停止") != std::string::npos ? kServiceStoppedPanel3
-                                                                        : ログイン::kSignInFailed);
+                                                                      : ログイン::kSignInFailed);
         panels_[2]->setToolTip(q(problem));
     } else {
         panels_[2]->setToolTip({});
@@ -634,7 +634,8 @@ void MainWindow::startTimed(int mode) {
     if (busy_ > 0) return;
     if (mode == kModeChecked) {
         bool any = false;
-        for (int k = 0; k < kInfoKinds; ++k) any = any || data_.settings.Kinds[static_cast<size_t>(k)];
+        for (int k = 0; k < kInfoKinds; ++k)
+            any = any || data_.settings.Kinds[static_cast<size_t>(k)];
         if (!any) {
             dialogs.error(QString::fromUtf8(kCheckOneKind));
             return;
@@ -675,8 +676,7 @@ void MainWindow::setBrowserMode(const char* value) {
     browserMode_->setText(q(BrowserModeLabel(data_.settings.BrowserMode)));
 }
 
-void MainWindow::onListChanged(QListWidget* list, std::vector<bool>& flags,
-                               QListWidgetItem* item) {
+void MainWindow::onListChanged(QListWidget* list, std::vector<bool>& flags, QListWidgetItem* item) {
     const int row = list->row(item);
     if (row < 0) return;
     CheckListItem(flags, static_cast<size_t>(row), item->checkState() == Qt::Checked);
@@ -740,10 +740,9 @@ void MainWindow::closeHelp() {
 }
 
 void MainWindow::showVersion() {
-    dialogs.information(q(VersionText(設定::kVersion,
-                                      QCoreApplication::applicationFilePath().toStdString(),
-                                      data_.settings.OdzDir, data_.settings.LzhDir,
-                                      data_.schedule)));
+    dialogs.information(
+        q(VersionText(設定::kVersion, QCoreApplication::applicationFilePath().toStdString(),
+                      data_.settings.OdzDir, data_.settings.LzhDir, data_.schedule)));
 }
 
 // ----- Closing -----
@@ -758,8 +757,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closeHelp();
     timer_.stop();
     if (!設定::Settings_Save(data_.settings, data_.programFolder, 設定::kVersion))
-        dialogs.error(q(programFile(std::string(設定::kQuorinIni).c_str()) +
-                        " を保存できませんでした"));
+        dialogs.error(
+            q(programFile(std::string(設定::kQuorinIni).c_str()) + " を保存できませんでした"));
     driver_.Page_Unload();
     event->accept();
     Q_EMIT closed();

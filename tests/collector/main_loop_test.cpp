@@ -68,8 +68,8 @@ class Loop : public ::testing::Test {
 }  // namespace
 
 TEST(LoopTexts, LeadTimeAndCountdown) {
-    const std::pair<int, const char*> cases[] = {{0, "00:00"},  {10, "00:10"},  {59, "00:59"},
-                                                 {60, "01:00"}, {65, "01:05"},  {119, "01:59"},
+    const std::pair<int, const char*> cases[] = {{0, "00:00"},  {10, "00:10"}, {59, "00:59"},
+                                                 {60, "01:00"}, {65, "01:05"}, {119, "01:59"},
                                                  {120, "02:00"}};
     for (const auto& [m, text] : cases) EXPECT_EQ(LeadTimeText(m), text) << m;
     EXPECT_EQ(NextRunText(day(10, 0), day(10, 1, 30)), "次回取得　1 分 30 秒");
@@ -204,7 +204,7 @@ TEST_F(Loop, AScheduleOfAnEarlierDayIsReadAgainAtMostEveryFiveMinutes) {
     EXPECT_EQ(runs.size(), 1u);
     loop.odzTime = 1;
     loop.Tick(day(11, 5));
-    EXPECT_EQ(rereads, 1);  // with OdzTime: the meeting information again
+    EXPECT_EQ(rereads, 1);       // with OdzTime: the meeting information again
     EXPECT_EQ(runs.size(), 2u);  // and the timed run that is due
 }
 

@@ -19,8 +19,9 @@ namespace {
 
 schedule::MeetingSchedule TwoMeetings(const std::string& folder) {
     std::vector<std::string> lines;
-    for (const auto& l : {testsupport::RaceLine("大井", 1, "15:00"), testsupport::RaceLine("大井", 2, "15:30"),
-                          testsupport::RaceLine("川崎", 1, "15:10")})
+    for (const auto& l :
+         {testsupport::RaceLine("大井", 1, "15:00"), testsupport::RaceLine("大井", 2, "15:30"),
+          testsupport::RaceLine("川崎", 1, "15:10")})
         lines.push_back(schedule::OvatinfoLine(l));
     schedule::WriteOvatinfo(folder + "/Ovatinfo.txt", lines);
     schedule::MeetingSchedule s;
@@ -69,11 +70,11 @@ TEST(WindowLists, AllExcludesTheOthers) {
         bool checked;
         std::vector<bool> after;
     } cases[] = {
-        {{true, false, false}, 2, true, {false, false, true}},   // a meeting clears "all"
-        {{false, true, true}, 0, true, {true, false, false}},    // "all" clears the meetings
-        {{false, true, true}, 1, false, {false, false, true}},   // unticking touches nothing else
+        {{true, false, false}, 2, true, {false, false, true}},  // a meeting clears "all"
+        {{false, true, true}, 0, true, {true, false, false}},   // "all" clears the meetings
+        {{false, true, true}, 1, false, {false, false, true}},  // unticking touches nothing else
         {{true, false, false}, 0, false, {false, false, false}},
-        {{true, false}, 5, true, {true, false}},                 // no such item
+        {{true, false}, 5, true, {true, false}},  // no such item
     };
     for (const Case& c : cases) {
         std::vector<bool> flags = c.before;
@@ -94,9 +95,9 @@ TEST(PaddockGridRules, PressesAndSetAll) {
     EXPECT_FALSE(PaddockPress(t, 1, 2, 3, true));  // a "×" cell
     EXPECT_TRUE(PaddockPress(t, 1, 1, 3, true));   // "○" -> ""
     EXPECT_EQ(t.Cell(1, 3, 1), "");
-    EXPECT_TRUE(PaddockPress(t, 1, 4, 3, true));   // "△" -> "○"
+    EXPECT_TRUE(PaddockPress(t, 1, 4, 3, true));  // "△" -> "○"
     EXPECT_EQ(t.Cell(1, 3, 4), "○");
-    EXPECT_FALSE(PaddockPress(t, 1, 5, 3, true));  // "●" stays
+    EXPECT_FALSE(PaddockPress(t, 1, 5, 3, true));   // "●" stays
     EXPECT_FALSE(PaddockPress(t, 1, 5, 3, false));  // right button on a body cell
 
     EXPECT_TRUE(PaddockPress(t, 1, 0, 3, true));  // race 3: every kind but "×"
@@ -144,9 +145,9 @@ TEST(PaddockGridRules, TableAfterTheMeetingsWereRead) {
 
 TEST(WindowTexts, BrowserModeLabel) {
     const std::pair<std::optional<std::string>, const char*> cases[] = {
-        {std::nullopt, "err"},        {"", "現在：ＩＥ７"},      {"7000", "現在：ＩＥ７"},
-        {"8000", "現在：ＩＥ８"},      {"8888", "現在：ＩＥ８"},   {"9999", "現在：ＩＥ９"},
-        {"10001", "現在：ＩＥ10"},     {"11000", "現在：ＩＥ１１"}, {"11001", "現在：Edgeモード"},
+        {std::nullopt, "err"},     {"", "現在：ＩＥ７"},        {"7000", "現在：ＩＥ７"},
+        {"8000", "現在：ＩＥ８"},  {"8888", "現在：ＩＥ８"},    {"9999", "現在：ＩＥ９"},
+        {"10001", "現在：ＩＥ10"}, {"11000", "現在：ＩＥ１１"}, {"11001", "現在：Edgeモード"},
         {"12345", "現在：12345"}};
     for (const auto& [stored, label] : cases) EXPECT_EQ(BrowserModeLabel(stored), label);
 }
@@ -158,9 +159,10 @@ TEST(WindowTexts, VersionBoxAndHiddenItems) {
     std::ofstream(dir + "/Quorin").put('x');
     const std::string text = VersionText("1.0.0", dir + "/Quorin", "/odz/", "/lzh/", s);
     EXPECT_EQ(text.rfind("ver 1.0.0 FileDate 20", 0), 0u) << text;
-    EXPECT_NE(text.find("\n\nオッズ保存先　/odz/\n圧縮保存先　  /lzh/\n\n大井 05回 03日 2024/01/02\n"
-                        "川崎 05回 03日 2024/01/02"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\n\nオッズ保存先　/odz/\n圧縮保存先　  /lzh/\n\n大井 05回 03日 2024/01/02\n"
+                  "川崎 05回 03日 2024/01/02"),
+        std::string::npos)
         << text;
     EXPECT_EQ(DeleteCardsCaption(true, "", clock_::MakeLocal(2024, 1, 2, 9, 0)),
               "出馬表の削除（本日24/01/02）");
@@ -197,7 +199,9 @@ TEST(Startup, WithoutAnyFileTheDefaultsHold) {
     EXPECT_EQ(OddsFolderState(""), FolderState::NotSet);
     EXPECT_EQ(OddsFolderState(folder.path().string() + "/none/"), FolderState::Missing);
     EXPECT_EQ(OddsFolderState(folder.path().string() + "/"), FolderState::Present);
-    EXPECT_EQ(CreateFolderQuestion("/odz/"), "フォルダを作成しますか\n/odz/\nフォルダが見つかりません");
+    EXPECT_EQ(CreateFolderQuestion("/odz/"),
+              "フォルダを作成しますか\n/odz/\nフォルダが見つかりません");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));  // nothing written at start
-    EXPECT_FALSE(WrittenOn(folder.path().string() + "/Ovatinfo.txt", clock_::Yyyymmdd(clock_::Now())));
+    EXPECT_FALSE(
+        WrittenOn(folder.path().string() + "/Ovatinfo.txt", clock_::Yyyymmdd(clock_::Now())));
 }

@@ -421,7 +421,8 @@ TEST(QuorinIni, BrowserModeFollowsTheFixedLinesOnceSet) {
     s.BrowserMode = "11000";
     ASSERT_TRUE(設定::Settings_Save(s, dir.path(), "1.0.0"));
     const std::string file = Read(dir / "Quorin.ini");
-    EXPECT_TRUE(file.ends_with("frmMainLeft=0\r\n[FEATURE_BROWSER_EMULATION]\r\nQuorin.exe=11000\r\n"))
+    EXPECT_TRUE(
+        file.ends_with("frmMainLeft=0\r\n[FEATURE_BROWSER_EMULATION]\r\nQuorin.exe=11000\r\n"))
         << file;
     設定::Settings_Load(r, dir.path());
     EXPECT_EQ(r.BrowserMode, "11000");

@@ -3,6 +3,8 @@
 // behind a fake browser host), the requests it hands the collection run
 // from both tabs, the timer's per-race fetch on an injected clock, the stop
 // during a run, and "Quorin.ini" on closing.
+#include "collector/ui/main_window.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -24,7 +26,6 @@
 
 #include "collector/main/startup.h"
 #include "collector/main/window_rules.h"
-#include "collector/ui/main_window.h"
 #include "collector/ui/paddock_grid.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/ini.h"
@@ -95,7 +96,8 @@ class QuorinWindow : public ::testing::Test {
         const std::string ini = 設定::TessaroIniPath(home());
         ASSERT_TRUE(API::Ini_Write(ini, "Dir Directory", "OdzDir", odds()));
         if (withAccount) {
-            ASSERT_TRUE(設定::Settings_StoreAccount(ini, 0, {"demo01", "12345678", "1234", "5678"}));
+            ASSERT_TRUE(
+                設定::Settings_StoreAccount(ini, 0, {"demo01", "12345678", "1234", "5678"}));
         }
     }
 
@@ -140,7 +142,8 @@ class QuorinWindow : public ::testing::Test {
     }
     std::vector<bool> checks(QListWidget* list) {
         std::vector<bool> out;
-        for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->checkState() == Qt::Checked);
+        for (int i = 0; i < list->count(); ++i)
+            out.push_back(list->item(i)->checkState() == Qt::Checked);
         return out;
     }
     void pressCell(int row, int column, Qt::MouseButton button) {
@@ -156,7 +159,8 @@ class QuorinWindow : public ::testing::Test {
         open(&site);
         for (const char* k : kinds) tick(k);
         click("meetingsButton");
-        ASSERT_EQ(window->Data().schedule.Count(), static_cast<int>(site.service.day().meetings.size()));
+        ASSERT_EQ(window->Data().schedule.Count(),
+                  static_cast<int>(site.service.day().meetings.size()));
     }
 
     testsupport::TempFolder temp;
@@ -200,7 +204,8 @@ TEST_F(QuorinWindow, StartsWithoutSettingsFiles) {
     click("autoButton");
     click("notFinalButton");
     click("paddockOnceButton");
-    EXPECT_EQ(errors, (std::vector<std::string>{kCheckOneKind, kSetFolder, kSetFolder, kSetFolder}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{kCheckOneKind, kSetFolder, kSetFolder, kSetFolder}));
     EXPECT_FALSE(window->TimerActive());
     EXPECT_TRUE(runner->requests.empty());
     EXPECT_FALSE(std::filesystem::exists(設定::TessaroIniPath(home())));  // never written by Quorin
@@ -246,9 +251,10 @@ TEST_F(QuorinWindow, SignsInAndReadsTheDayFromTheService) {
     meetingChooser->setCurrentIndex(1);
     auto* grid = child<PaddockGrid>("paddockGrid");
     EXPECT_EQ(grid->item(1, 1)->text(), "○");
-    EXPECT_EQ(grid->item(3, 2)->toolTip().toStdString(),
-              PaddockTip(s.At(1), 3, 2));
-    EXPECT_NE(grid->item(3, 2)->toolTip().indexOf(QString::number(first.races[1].Runners()) + "頭 馬複 発走"), -1);
+    EXPECT_EQ(grid->item(3, 2)->toolTip().toStdString(), PaddockTip(s.At(1), 3, 2));
+    EXPECT_NE(grid->item(3, 2)->toolTip().indexOf(QString::number(first.races[1].Runners()) +
+                                                  "頭 馬複 発走"),
+              -1);
 
     // A refused sign-in leaves the day as it was and says so in panel 3.
     site.Control("/_sim/fault", "add=not-in-service");
