@@ -36,16 +36,19 @@ class QuorinLines {
     }
 
     int Number(std::string_view key) const {
+        const std::optional<std::string_view> value = Text(key);
+        return value ? WholeNumber(*value) : 0;
+    }
+
+    std::optional<std::string_view> Text(std::string_view key) const {
         const std::string wanted = std::string(key) + "=";
-        std::string_view value;
-        bool found = false;
+        std::optional<std::string_view> value;
         for (size_t i = 1; i < lines_.size(); ++i) {
             if (lines_[i].find(wanted) == std::string_view::npos) continue;
             std::string_view line = lines_[i];
             value = line.substr(line.find('=') + 1);
-            found = true;
         }
-        return found ? WholeNumber(value) : 0;
+        return value;
     }
 
   private:
@@ -83,6 +86,9 @@ std::vector<std::string> Settings_Load(QuorinSettings& s, std::string_view progr
     s.WindowState = q.Number("WindowState");
     s.frmMainTop = q.Number("frmMainTop");
     s.frmMainLeft = q.Number("frmMainLeft");
+    s.BrowserMode.reset();
+    if (const std::optional<std::string_view> mode = q.Text(kBrowserModeKey))
+        s.BrowserMode = cp932::toUtf8(sjis::trim(*mode));
     return skipped;
 }
 
@@ -112,6 +118,10 @@ bool Settings_Save(const QuorinSettings& s, std::string_view programFolder,
     line("[Preview Window]");
     number("frmMainTop", s.frmMainTop);
     number("frmMainLeft", s.frmMainLeft);
+    if (s.BrowserMode) {
+        line("[" + std::string(kBrowserModeSection) + "]");
+        line(std::string(kBrowserModeKey) + "=" + cp932::fromUtf8(*s.BrowserMode));
+    }
     return records::ReplaceFile(ProgramFile(programFolder, kQuorinIni), out);
 }
 

@@ -2,6 +2,7 @@
 // Quorin's settings: what it takes from Tessaro's "Tessaro.ini" (it never
 // writes that file) and its own "Quorin.ini", written whole on exit.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,13 +22,23 @@ struct QuorinSettings {
     // The race file kinds to acquire, in RaceFileKind order (Tan .. Pay).
     std::array<int, 10> Kinds{};
     int frmMainTop = 0, frmMainLeft = 0;
+    // The browser mode the buttons "ＩＥ ７ モード" / "ＩＥ 11 モード" set
+    // (7000, 11000, as the text stored). There is no per-user registry here:
+    // it is kept in "Quorin.ini" after the fixed lines, as the line
+    // "Quorin.exe=" under "[FEATURE_BROWSER_EMULATION]", written only once
+    // set. Nothing when the file has no such line.
+    std::optional<std::string> BrowserMode;
 };
+
+inline constexpr std::string_view kBrowserModeSection = "FEATURE_BROWSER_EMULATION";
+inline constexpr std::string_view kBrowserModeKey = "Quorin.exe";
 
 // Reads Quorin's keys of "Tessaro.ini", then "Quorin.ini", both of the
 // program folder. Returns what was passed over, one message each.
 std::vector<std::string> Settings_Load(QuorinSettings& s, std::string_view programFolder);
 
-// Writes "Quorin.ini" whole, in its fixed order of lines. False on failure
+// Writes "Quorin.ini" whole, in its fixed order of lines, then the browser
+// mode when it is set. False on failure
 // (the old file then stays as it was).
 bool Settings_Save(const QuorinSettings& s, std::string_view programFolder,
                    std::string_view version);

@@ -16,6 +16,7 @@
 #include "shared/schedule/ovatinfo.h"
 #include "tests/support/odds_files.h"
 #include "tests/support/race_cards.h"
+#include "tests/support/schedule_lines.h"
 #include "tests/support/temp_folder.h"
 
 using namespace collector;
@@ -95,27 +96,7 @@ TEST(Kinds, FilesLabelsPageCodesAndCheckBoxes) {
     EXPECT_EQ(Kinds(CheckedKinds(s)), (std::vector<int>{1, 3, 7, 8}));
 }
 
-schedule::InfoLine RaceLine(const std::string& venue, int race, const std::string& post) {
-    schedule::InfoLine l;
-    l.dayGroup = "1";
-    l.serial = "1";
-    l.date = "2024年1月2日";
-    l.timeStamp = "10:00";
-    l.venue = venue;
-    l.venueCode = venue == "大井" ? "33" : "34";
-    l.round = "05";
-    l.dayOfMeeting = "03";
-    l.race = std::to_string(race) + "R";
-    l.postTime = post;
-    l.raceName = "一般 C3";
-    l.cardUrl = "/den";
-    l.weather = "晴／良";
-    l.oddsUrl = "/odds";
-    l.saleStatus = "発売中";
-    l.resultUrl = "/sei";
-    l.meetingUrl = "/meeting";
-    return l;
-}
+using testsupport::RaceLine;
 
 // Two meetings: 大井 races 1 (15:00, 7 runners), 2 (15:30, 12 runners),
 // 3 (16:00, no odds address); 川崎 race 1 (15:10, 10 runners). Every check

@@ -409,6 +409,30 @@ TEST(QuorinIni, TheLastMatchingLineWinsFromLineTwoToLineHundred) {
     EXPECT_EQ(q.Kinds[0], 0);
 }
 
+TEST(QuorinIni, BrowserModeFollowsTheFixedLinesOnceSet) {
+    TempDir dir;
+    設定::QuorinSettings s;
+    ASSERT_TRUE(設定::Settings_Save(s, dir.path(), "1.0.0"));
+    EXPECT_EQ(Read(dir / "Quorin.ini").find("FEATURE"), std::string::npos);
+    設定::QuorinSettings r;
+    設定::Settings_Load(r, dir.path());
+    EXPECT_FALSE(r.BrowserMode.has_value());  // no value: the label shows "err"
+
+    s.BrowserMode = "11000";
+    ASSERT_TRUE(設定::Settings_Save(s, dir.path(), "1.0.0"));
+    const std::string file = Read(dir / "Quorin.ini");
+    EXPECT_TRUE(
+        file.ends_with("frmMainLeft=0\r\n[FEATURE_BROWSER_EMULATION]\r\nQuorin.exe=11000\r\n"))
+        << file;
+    設定::Settings_Load(r, dir.path());
+    EXPECT_EQ(r.BrowserMode, "11000");
+    EXPECT_EQ(r.Kinds, s.Kinds);  // the key matches no other line
+
+    Write(dir / "Quorin.ini", "[Quorin]\r\nQuorin.exe=\r\n");
+    設定::Settings_Load(r, dir.path());
+    EXPECT_EQ(r.BrowserMode, "");  // an empty value is a value
+}
+
 TEST(ProgramFolder, CommandLineThenEnvironmentThenExecutable) {
     ::setenv("OVAT_HOME", "/env/home", 1);
     EXPECT_EQ(設定::ProgramFolder({"--home", "/cli/home"}), "/cli/home/");

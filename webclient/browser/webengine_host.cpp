@@ -205,7 +205,7 @@ WebEngineHost::~WebEngineHost() {
 void WebEngineHost::setStatus(const QString& text) {
     if (text == status_) return;
     status_ = text;
-    emit statusTextChanged(status_);
+    Q_EMIT statusTextChanged(status_);
 }
 
 void WebEngineHost::onLoading(const QWebEngineLoadingInfo& info) {

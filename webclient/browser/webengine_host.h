@@ -69,7 +69,7 @@ class WebEngineHost : public QObject, public BrowserHost {
     bool Focus(const Target& target) override;
     bool Click(const Target& target) override;
 
-  signals:
+  Q_SIGNALS:
     void statusTextChanged(const QString& text);
 
   private:

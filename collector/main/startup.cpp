@@ -1,0 +1,76 @@
+#include "collector/main/startup.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "shared/schedule/ovatinfo.h"
+#include "shared/settings/home.h"
+
+namespace collector {
+
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool InstanceLock::Acquire(const std::string& programFolder) {
+    if (fd_ >= 0) return true;
+    const std::string path = 設定::ProgramFile(programFolder, "Quorin.lock");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool TessaroPresent(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        for (const char* name : {"Tessaro", "Tessaro.exe"}) {
+            struct stat st {};
+            if (::stat(設定::ProgramFile(folder, name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                return true;
+        }
+    }
+    return false;
+}
+
+schedule::LoadOptions ScheduleOptions(const 設定::QuorinSettings& settings) {
+    schedule::LoadOptions o;
+    o.program = schedule::Program::Quorin;
+    o.oddsFolder = settings.OdzDir;
+    return o;
+}
+
+void ReloadSchedule(QuorinData& data) {
+    data.schedule.Load(設定::ProgramFile(data.programFolder, schedule::kOvatinfo),
+                       ScheduleOptions(data.settings), data.skipped);
+}
+
+void LoadQuorin(QuorinData& data, const std::string& programFolder) {
+    data.programFolder = programFolder;
+    data.skipped = 設定::Settings_Load(data.settings, programFolder);
+    ReloadSchedule(data);
+    data.venues = schedule::VenueTable::Load(設定::ProgramFile(programFolder, schedule::kOvatbaba),
+                                             data.skipped);
+}
+
+bool WrittenOn(const std::string& path, std::string_view yyyymmdd) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    std::tm tm{};
+    const time_t t = st.st_mtim.tv_sec;
+    if (::localtime_r(&t, &tm) == nullptr) return false;
+    char day[16];
+    std::strftime(day, sizeof day, "%Y%m%d", &tm);
+    return yyyymmdd == day;
+}
+
+}  // namespace collector
