@@ -16,10 +16,12 @@
 #include "shared/schedule/ovatinfo.h"
 #include "tests/support/odds_files.h"
 #include "tests/support/race_cards.h"
+#include "tests/collector/schedule_lines.h"
 #include "tests/support/temp_folder.h"
 
 using namespace collector;
 using clock_::MakeLocal;
+using collecttest::RaceLine;
 
 namespace {
 
@@ -93,28 +95,6 @@ TEST(Kinds, FilesLabelsPageCodesAndCheckBoxes) {
     設定::QuorinSettings s;
     s.Kinds = {1, 0, 1, 0, 0, 0, 1, 1, 0, 1};  // .tan .uma .tan3 .den and .pay
     EXPECT_EQ(Kinds(CheckedKinds(s)), (std::vector<int>{1, 3, 7, 8}));
-}
-
-schedule::InfoLine RaceLine(const std::string& venue, int race, const std::string& post) {
-    schedule::InfoLine l;
-    l.dayGroup = "1";
-    l.serial = "1";
-    l.date = "2024年1月2日";
-    l.timeStamp = "10:00";
-    l.venue = venue;
-    l.venueCode = venue == "大井" ? "33" : "34";
-    l.round = "05";
-    l.dayOfMeeting = "03";
-    l.race = std::to_string(race) + "R";
-    l.postTime = post;
-    l.raceName = "一般 C3";
-    l.cardUrl = "/den";
-    l.weather = "晴／良";
-    l.oddsUrl = "/odds";
-    l.saleStatus = "発売中";
-    l.resultUrl = "/sei";
-    l.meetingUrl = "/meeting";
-    return l;
 }
 
 // Two meetings: 大井 races 1 (15:00, 7 runners), 2 (15:30, 12 runners),
