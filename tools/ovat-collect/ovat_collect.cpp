@@ -312,7 +312,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << "run in mode " << mode << " (" << modeName(mode) << ")\n";
         const collector::RunReport r = run.Run(mode);
         printReport(out, r);
-        if (!r.signedIn || !r.error.empty()) {
+        // A stop asked for is no failure.
+        if ((!r.signedIn && !r.stopped) || !r.error.empty()) {
             failed = true;
             if (!r.problem.empty()) err << "ovat-collect: " << r.problem << "\n";
             if (!r.error.empty()) err << "ovat-collect: " << r.error << "\n";
