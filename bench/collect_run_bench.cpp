@@ -72,8 +72,8 @@ void BM_CollectionRun(benchmark::State& state) {
     static Sim sim;
     const clock_::TimePoint at = clock_::MakeLocal(2024, 1, 2, 10, 0);
     clock_::SetNow([at] { return at; });
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("collect_run_bench-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("collect_run_bench-" + std::to_string(::getpid()));
 
     double pages = 0, seconds = 0, sets = 0, setBrowser = 0, setOurs = 0, ours = 0;
     for (auto _ : state) {

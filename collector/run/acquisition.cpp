@@ -122,7 +122,8 @@ std::string ErrorText(const std::exception& e) {
         number = s->code().value();
     else if (dynamic_cast<const std::bad_alloc*>(&e))
         number = 7;
-    else if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::length_error*>(&e))
+    else if (dynamic_cast<const std::out_of_range*>(&e) ||
+             dynamic_cast<const std::length_error*>(&e))
         number = 9;
     return "Err " + std::to_string(number) + " " + e.what();
 }
@@ -298,7 +299,8 @@ bool Acquisition::WaitOddsPage() {
         Split before;
         ~Account() {
             const Split now = Split::Of(stats);
-            const Steady::duration inner = (now.browser - before.browser) + (now.ours - before.ours);
+            const Steady::duration inner =
+                (now.browser - before.browser) + (now.ours - before.ours);
             const Steady::duration wall = Steady::now() - start;
             if (wall > inner) stats.loading += wall - inner;
         }
@@ -375,8 +377,7 @@ void Acquisition::oddsPass(const AcquisitionMarks& marks) {
                 const web::Element selector = page.Form("link").Field("SHIKILINK");
                 for (const web::Option& option : selector.Options()) {
                     if (option.value != code) continue;
-                    const std::string address =
-                        kindBase + std::to_string(r) + "&KINDINFOR=" + code;
+                    const std::string address = kindBase + std::to_string(r) + "&KINDINFOR=" + code;
                     if (load(address)) fetch(k, m, r, address);
                 }
             }
@@ -438,7 +439,9 @@ ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPag
         result = Result(ReadStatus::NotThePage, {}, "the page did not complete");
     } else {
         const web::Document page = driver_.Page_Document();
-        const collector::Progress progress = [this](const std::string& text) { this->Progress(text); };
+        const collector::Progress progress = [this](const std::string& text) {
+            this->Progress(text);
+        };
         const HorsePage horses = [this, &kindPage](int horse) -> web::Document {
             if (stopped() || !load(HorsePageAddress(kindPage, horse))) return {};
             return driver_.Page_Document();
@@ -446,13 +449,27 @@ ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPag
         const std::string& folder = settings_.OdzDir;
         ReadingTime t(driver_.Stats());
         switch (kind) {
-            case 1: result = GetTan().Get_Tan(page, target); break;
-            case 2: result = GetWak().Get_Wak(page, target); break;
-            case 3: result = GetUma().Get_Uma(page, target); break;
-            case 4: result = GetTan2().Get_Tan2(page, target); break;
-            case 5: result = GetWide().Get_Wide(page, target); break;
-            case 6: result = GetFuk3().Get_Fuk3(page, target, horses, progress); break;
-            case 7: result = GetTan3().Get_Tan3(page, target, horses, progress); break;
+            case 1:
+                result = GetTan().Get_Tan(page, target);
+                break;
+            case 2:
+                result = GetWak().Get_Wak(page, target);
+                break;
+            case 3:
+                result = GetUma().Get_Uma(page, target);
+                break;
+            case 4:
+                result = GetTan2().Get_Tan2(page, target);
+                break;
+            case 5:
+                result = GetWide().Get_Wide(page, target);
+                break;
+            case 6:
+                result = GetFuk3().Get_Fuk3(page, target, horses, progress);
+                break;
+            case 7:
+                result = GetTan3().Get_Tan3(page, target, horses, progress);
+                break;
             case kCardKind: {
                 GetDen den;
                 result = den.Get_Den(page, folder);
@@ -461,9 +478,14 @@ ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPag
                     s.At(m).races[static_cast<size_t>(r)].headCount = std::to_string(den.Tosu());
                 break;
             }
-            case kResultKind: result = GetSei().Get_Sei(page, folder); break;
-            case kPayoutKind: result = GetPay().Get_Pay(page, folder); break;
-            default: break;
+            case kResultKind:
+                result = GetSei().Get_Sei(page, folder);
+                break;
+            case kPayoutKind:
+                result = GetPay().Get_Pay(page, folder);
+                break;
+            default:
+                break;
         }
     }
     if (active_ != nullptr) {

@@ -58,9 +58,9 @@ struct FetchEvent {
 
 // Where the time of a reader kind's pages went.
 struct KindTime {
-    int reads = 0;                                   // reader calls (page sets)
-    std::chrono::steady_clock::duration browser{};   // loads, waits, pages handed over
-    std::chrono::steady_clock::duration ours{};      // parsing, reading, writing files
+    int reads = 0;                                  // reader calls (page sets)
+    std::chrono::steady_clock::duration browser{};  // loads, waits, pages handed over
+    std::chrono::steady_clock::duration ours{};     // parsing, reading, writing files
 };
 
 // What a run did.
@@ -72,10 +72,10 @@ struct RunReport {
     std::string problem;    // why it ended before the passes ("" when it did not)
     std::string error;      // "Err n text" of a run-time error ("" when none)
     std::string lastProgress;
-    int marks = 0;          // "○" marks the run was given
-    int saved = 0;          // reader calls that wrote their file
-    int notSaved = 0;       // reader calls that did not
-    int pages = 0;          // page loads
+    int marks = 0;     // "○" marks the run was given
+    int saved = 0;     // reader calls that wrote their file
+    int notSaved = 0;  // reader calls that did not
+    int pages = 0;     // page loads
     std::chrono::steady_clock::duration elapsed{};
     std::array<KindTime, kPayoutKind + 1> byKind{};  // index 1..10
 };

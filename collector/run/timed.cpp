@@ -56,7 +56,7 @@ clock_::TimePoint TimedCollection::today(int m) const {
 }
 
 bool TimedCollection::writtenToday() const {
-    struct stat st{};
+    struct stat st {};
     if (::stat(ovatinfo_.c_str(), &st) != 0) return false;
     const auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
     return clock_::Yyyymmdd(written) == clock_::Yyyymmdd(clock_::Now());
@@ -164,8 +164,9 @@ void TimedCollection::buildRaces(clock_::TimePoint now) {
     if (races_.empty()) return;
     const size_t done = static_cast<size_t>(
         std::count_if(races_.begin(), races_.end(), [](const DueRace& d) { return d.done; }));
-    status(4, done == 0 ? races_.front().label : done == races_.size() ? std::string(kClosed)
-                                                                         : races_[done].label);
+    status(4, done == 0               ? races_.front().label
+              : done == races_.size() ? std::string(kClosed)
+                                      : races_[done].label);
 }
 
 }  // namespace collector

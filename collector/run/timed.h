@@ -34,7 +34,7 @@ std::string NextRunText(std::chrono::system_clock::duration remaining);
 
 // One race of the per-race fetch.
 struct DueRace {
-    std::string label;      // venue, " 01R ", and the fetch time "hh:mm"
+    std::string label;        // venue, " 01R ", and the fetch time "hh:mm"
     clock_::TimePoint post;   // today at the post time
     clock_::TimePoint start;  // post − lead time
     bool done = false;

@@ -130,8 +130,9 @@ TEST_P(StopFlag, EndsThePassesAtTheNextPageAndStillEndsTheRun) {
         ASSERT_EQ(rig.shown.events.size(), eventsAtStop + 1);
         EXPECT_EQ(rig.shown.events.back().kind, 7);
         EXPECT_FALSE(rig.shown.events.back().result.Saved());
-        EXPECT_EQ(odds::SnapshotCount(".tan3", race::RaceStem(rig.settings.OdzDir,
-                                                              race::RaceName(rig.meetings.At(1).Key(), 1))),
+        EXPECT_EQ(odds::SnapshotCount(".tan3",
+                                      race::RaceStem(rig.settings.OdzDir,
+                                                     race::RaceName(rig.meetings.At(1).Key(), 1))),
                   0);
     } else {
         EXPECT_EQ(rig.shown.events.size(), eventsAtStop);
@@ -272,7 +273,8 @@ TEST(MissingRaceCards, AreFetchedOnceWithTheirHeadCounts) {
     const sim::Day& day = rig.site.service.day();
     for (int m = 1; m <= 2; ++m)
         for (const sim::Race& race : day.meetings[static_cast<size_t>(m - 1)].races) {
-            const schedule::ScheduleRace& slot = rig.meetings.At(m).races[static_cast<size_t>(race.no)];
+            const schedule::ScheduleRace& slot =
+                rig.meetings.At(m).races[static_cast<size_t>(race.no)];
             EXPECT_EQ(slot.headCount, std::to_string(race.Runners()));
             EXPECT_TRUE(std::filesystem::exists(
                 RaceStemOf(rig.settings.OdzDir, rig.meetings.At(m), race.no) + ".den"));
@@ -305,10 +307,10 @@ TEST(MissingRaceCards, TheBrowserWindowShowsThemWhenItIsShown) {
 
 struct FaultCase {
     const char* name;
-    const char* fault;        // added before the second run ("" none)
-    bool afterFirstRace;      // added once the second run has read the first race
-    bool neverArrives;        // the second race's odds page never completes
-    bool signsIn;             // the second run gets past the sign-in
+    const char* fault;    // added before the second run ("" none)
+    bool afterFirstRace;  // added once the second run has read the first race
+    bool neverArrives;    // the second race's odds page never completes
+    bool signsIn;         // the second run gets past the sign-in
 };
 
 class ServiceFaults : public ::testing::TestWithParam<FaultCase> {};
@@ -322,7 +324,8 @@ TEST_P(ServiceFaults, LoseNothingSavedAndTheRunGoesOnOrEnds) {
 
     rig.At(10, 1);
     rig.shown.events.clear();
-    if (*c.fault && !c.afterFirstRace) rig.site.Control("/_sim/fault", std::string("add=") + c.fault);
+    if (*c.fault && !c.afterFirstRace)
+        rig.site.Control("/_sim/fault", std::string("add=") + c.fault);
     bool added = false;
     rig.run->Hooks().fetched = [&](const FetchEvent& e) {
         rig.shown.events.push_back(e);

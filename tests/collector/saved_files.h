@@ -21,7 +21,8 @@ inline Files FilesBelow(const std::string& folder) {
     Files files;
     std::error_code ec;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
-        if (e.is_regular_file()) files[e.path().string()] = *records::ReadWholeFile(e.path().string());
+        if (e.is_regular_file())
+            files[e.path().string()] = *records::ReadWholeFile(e.path().string());
     return files;
 }
 
@@ -42,7 +43,8 @@ inline void ExpectWholeRecords(const Files& files) {
         const long length = RecordLength(path);
         ASSERT_GT(length, 0) << path;
         ASSERT_EQ(bytes.size() % static_cast<size_t>(length), 0u) << path;
-        for (size_t at = static_cast<size_t>(length); at <= bytes.size(); at += static_cast<size_t>(length))
+        for (size_t at = static_cast<size_t>(length); at <= bytes.size();
+             at += static_cast<size_t>(length))
             ASSERT_EQ(bytes.substr(at - 2, 2), "\r\n") << path;
     }
 }

@@ -22,7 +22,8 @@ inline std::vector<int> Numbers(const std::string& combo) {
     size_t start = 0;
     for (;;) {
         const size_t dash = combo.find('-', start);
-        v.push_back(std::stoi(combo.substr(start, dash == std::string::npos ? dash : dash - start)));
+        v.push_back(
+            std::stoi(combo.substr(start, dash == std::string::npos ? dash : dash - start)));
         if (dash == std::string::npos) return v;
         start = dash + 1;
     }
@@ -142,7 +143,8 @@ inline void ExpectResult(const records::pSei& sei, const SimRace& f) {
     for (const sim::Horse& h : race.horses)
         if (h.OutAt(race.post)) horses.push_back(h.no);
     for (size_t i = 0; i < horses.size(); ++i)
-        EXPECT_EQ(std::stoi(sei.UmaNo(static_cast<int>(i) + 1)), horses[i]) << where << " row " << i + 1;
+        EXPECT_EQ(std::stoi(sei.UmaNo(static_cast<int>(i) + 1)), horses[i])
+            << where << " row " << i + 1;
     ExpectPayouts(sei, race);
 }
 

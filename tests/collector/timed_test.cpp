@@ -18,8 +18,8 @@ using collecttest::RaceLine;
 namespace {
 
 TEST(TimedTexts, IntervalsLeadTimesAndTheTimeToTheNextRun) {
-    const std::pair<int, const char*> cases[] = {{120, "02:00"}, {65, "01:05"}, {10, "00:10"},
-                                                 {0, "00:00"},   {890, "14:50"}};
+    const std::pair<int, const char*> cases[] = {
+        {120, "02:00"}, {65, "01:05"}, {10, "00:10"}, {0, "00:00"}, {890, "14:50"}};
     for (const auto& [minutes, text] : cases) EXPECT_EQ(HoursMinutes(minutes), text) << minutes;
     EXPECT_EQ(NextRunText(std::chrono::seconds(270)), "次回取得　4 分 30 秒");
     EXPECT_EQ(NextRunText(-std::chrono::seconds(3)), "次回取得　0 分 0 秒");
@@ -56,10 +56,10 @@ class Timed : public ::testing::Test {
     std::vector<int> runs;
     int readings = 0;
     std::map<int, std::vector<std::string>> panels;
-    TimedCollection timed{meetings, settings, stop, path(),
-                          TimedHooks{[this](int p, const std::string& t) { panels[p].push_back(t); },
-                                     [this](int mode) { runs.push_back(mode); },
-                                     [this] { ++readings; }}};
+    TimedCollection timed{
+        meetings, settings, stop, path(),
+        TimedHooks{[this](int p, const std::string& t) { panels[p].push_back(t); },
+                   [this](int mode) { runs.push_back(mode); }, [this] { ++readings; }}};
 };
 
 TEST_F(Timed, EachRaceIsFetchedFromItsLeadTimeOneATick) {
@@ -158,7 +158,8 @@ TEST_F(Timed, TheDayEndsAfterTheLastRaceOfAScheduleReadToday) {
     settings.OdzTime = 1;
     ASSERT_EQ(meetings.EndOfDay(), 1545);
     auto written = [&](int day) {
-        const time_t t = std::chrono::system_clock::to_time_t(clock_::MakeLocal(2024, 1, day, 9, 0));
+        const time_t t =
+            std::chrono::system_clock::to_time_t(clock_::MakeLocal(2024, 1, day, 9, 0));
         const timeval times[2] = {{t, 0}, {t, 0}};
         ASSERT_EQ(::utimes(path().c_str(), times), 0);
     };

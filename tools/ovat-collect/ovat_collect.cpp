@@ -84,7 +84,8 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--timing") {
             o.timing = true;
         } else {
-            return "unknown option \"" + a + "\" (sign-in values are never given on the command "
+            return "unknown option \"" + a +
+                   "\" (sign-in values are never given on the command "
                    "line: store them with scripts/set-account 1)";
         }
     }
@@ -96,11 +97,16 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
 
 const char* modeName(int mode) {
     switch (mode) {
-        case collector::kModeChecked: return "the checked kinds";
-        case collector::kModeNotFinal: return "odds not yet final";
-        case collector::kModeCardResult: return "race cards and results";
-        case collector::kModePaddock: return "the paddock table";
-        default: return "the races due now";
+        case collector::kModeChecked:
+            return "the checked kinds";
+        case collector::kModeNotFinal:
+            return "odds not yet final";
+        case collector::kModeCardResult:
+            return "race cards and results";
+        case collector::kModePaddock:
+            return "the paddock table";
+        default:
+            return "the races due now";
     }
 }
 
@@ -127,7 +133,8 @@ void printReport(std::ostream& out, const collector::RunReport& r) {
     }
     if (!r.signedIn) out << "not signed in";
     if (!r.signedIn && !r.problem.empty()) out << " (" << r.problem << ")";
-    if (r.signedIn) out << r.marks << " marks, " << r.saved << " files saved, " << r.notSaved << " not saved";
+    if (r.signedIn)
+        out << r.marks << " marks, " << r.saved << " files saved, " << r.notSaved << " not saved";
     const double s = seconds(r.elapsed);
     out << "; " << r.pages << " pages in " << fixed(s, 1) << " s";
     if (s > 0 && r.pages > 0) out << " (" << fixed(r.pages / s, 1) << " pages/s)";
@@ -215,13 +222,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     設定::QuorinSettings settings;
-    for (const std::string& note : 設定::Settings_Load(settings, home)) out << "note: " << note << "\n";
+    for (const std::string& note : 設定::Settings_Load(settings, home))
+        out << "note: " << note << "\n";
     // No window: progress goes to the output, the browser stays hidden.
     settings.WebBrowser = 1;
     settings.WindowState = 0;
     if (settings.InetId.empty() || settings.PatId.empty() || settings.PatNumber.empty()) {
         err << "ovat-collect: account 1 in " << ini
-            << " lacks its user ID, subscriber number or PIN: store it with scripts/set-account 1\n";
+            << " lacks its user ID, subscriber number or PIN: store it with scripts/set-account "
+               "1\n";
         return 2;
     }
     if (settings.OdzDir.empty()) {
@@ -244,7 +253,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             kinds += " " + kindName(k);
     if (o.until >= 0) {
         if (o.mode == collector::kModeChecked && kinds.empty()) {
-            err << "ovat-collect: no kind is checked in Quorin.ini (ひとつ以上チェックしてください)\n";
+            err << "ovat-collect: no kind is checked in Quorin.ini "
+                   "(ひとつ以上チェックしてください)\n";
             return 2;
         }
         if (settings.OdzTime <= 0 && settings.OdzStart <= 0) {
@@ -333,7 +343,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         collect(o.mode);
     } else {
         collector::TimedHooks timedHooks;
-        timedHooks.status = [&status](int panel, const std::string& text) { status.Show(panel, text); };
+        timedHooks.status = [&status](int panel, const std::string& text) {
+            status.Show(panel, text);
+        };
         timedHooks.run = collect;
         timedHooks.readMeetings = [&] {
             client.Login_Open(0, 0, {settings.InetId, settings.PatId, settings.PatNumber, ""});
@@ -349,9 +361,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const int from = std::stoi(now.substr(0, 2)) * 60 + std::stoi(now.substr(2, 2));
         out << "timed collection until " << collector::HoursMinutes(o.until) << " in mode "
             << o.mode << ": a run every " << 5 * settings.OdzTime << " minutes"
-            << (settings.OdzStart > 0 ? ", each race " + std::to_string(settings.OdzStart) +
-                                            " minutes before post"
-                                      : std::string())
+            << (settings.OdzStart > 0
+                    ? ", each race " + std::to_string(settings.OdzStart) + " minutes before post"
+                    : std::string())
             << "\n";
         timed.Start(o.mode, from, o.until);
         while (timed.Active()) {

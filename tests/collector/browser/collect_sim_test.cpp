@@ -58,7 +58,8 @@ class CollectInBrowser : public ::testing::Test {
         std::filesystem::create_directories(settings.OdzDir);
         client = std::make_unique<ログイン::Client>(*driver, Home(), meetings);
         client->settleMs = 0;
-        run = std::make_unique<Acquisition>(*driver, *client, settings, venues, stop, shown.Hooks());
+        run =
+            std::make_unique<Acquisition>(*driver, *client, settings, venues, stop, shown.Hooks());
         run->Timing().oddsPage = std::chrono::seconds(10);
     }
     void TearDown() override {
@@ -239,7 +240,8 @@ TEST_F(CollectCommand, OnceWritesTheCheckedKindsAndSaysWhatItDid) {
     EXPECT_TRUE(has(out, "  三連単: 4 reads, per read browser ")) << out;
     EXPECT_TRUE(has(out, "  our parsing ")) << out;
     int saved = 0;
-    for (size_t at = out.find("  saved "); at != std::string::npos; at = out.find("  saved ", at + 1))
+    for (size_t at = out.find("  saved "); at != std::string::npos;
+         at = out.find("  saved ", at + 1))
         ++saved;
     EXPECT_EQ(saved, 4 * 3 + 2);  // .tan, .tan3, .den of four races, two payout lists
     for (int m = 1; m <= 2; ++m)
