@@ -28,6 +28,15 @@ inline std::vector<std::string> SmallDay(std::vector<std::string> extra = {}) {
     return args;
 }
 
+// The kinds 1..9 a race of the service offers (every venue switch on): all
+// but the brackets under nine runners.
+inline std::vector<int> OfferedKinds(int runners) {
+    std::vector<int> kinds;
+    for (int k = 1; k <= 9; ++k)
+        if (k != 2 || runners >= 9) kinds.push_back(k);
+    return kinds;
+}
+
 // Account 1 of the service (webtest::kAccount1) in the collector's settings,
 // every kind checked, the browser hidden.
 inline 設定::QuorinSettings CollectorSettings(const std::string& oddsFolder) {

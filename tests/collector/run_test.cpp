@@ -29,14 +29,6 @@ std::string RaceKey(const std::string& address) {
     return at == std::string::npos ? "?" : address.substr(at, 8);
 }
 
-// The kinds a race of the service offers with every venue switch on.
-std::vector<int> OfferedKinds(int runners) {
-    std::vector<int> kinds;
-    for (int k = 1; k <= 9; ++k)
-        if (k != 2 || runners >= 9) kinds.push_back(k);
-    return kinds;
-}
-
 TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
     RunRig rig;
     const RunReport report = rig.run->Run(kModeChecked);

@@ -87,10 +87,21 @@ class CollectInBrowser : public ::testing::Test {
     }
     // Odds kinds 1..7 a race of n runners offers.
     static std::vector<int> OddsKinds(int n) {
-        std::vector<int> v;
-        for (int k = 1; k <= 7; ++k)
-            if (k != 2 || n >= 9) v.push_back(k);
+        std::vector<int> v = OfferedKinds(n);
+        v.erase(std::remove_if(v.begin(), v.end(), [](int k) { return k > 7; }), v.end());
         return v;
+    }
+    // Every odds file of race r of meeting m holds `count` snapshots, the
+    // newest as the service showed it at `minute`.
+    void ExpectOddsFiles(int m, int r, long count, int minute) const {
+        const SimRace f = Race(m, r);
+        for (int k : OddsKinds(f.N())) {
+            const std::string ext(KindExt(k));
+            const odds::Snapshot s = odds::ReadNewest(ext, Stem(m, r));
+            ASSERT_TRUE(s.Record) << Stem(m, r) << ext;
+            EXPECT_EQ(s.Count, count) << Stem(m, r) << ext;
+            ExpectOdds(*s.Record, f, minute);
+        }
     }
 
     static webtest::LiveSim* sim;
@@ -118,13 +129,7 @@ TEST_F(CollectInBrowser, TwoRunsWriteWhatTheServiceShowedAndAppend) {
     for (int m = 1; m <= 2; ++m)
         for (int r = 1; r <= 2; ++r) {
             const SimRace f = Race(m, r);
-            for (int k : OddsKinds(f.N())) {
-                const std::string ext(KindExt(k));
-                const odds::Snapshot s = odds::ReadNewest(ext, Stem(m, r));
-                ASSERT_TRUE(s.Record) << Stem(m, r) << ext;
-                EXPECT_EQ(s.Count, 1);
-                ExpectOdds(*s.Record, f, 600);
-            }
+            ExpectOddsFiles(m, r, 1, 600);
             records::DenRecord card;
             ASSERT_TRUE(card.Load(Stem(m, r)));
             ExpectCard(card, f, 600);
@@ -142,13 +147,7 @@ TEST_F(CollectInBrowser, TwoRunsWriteWhatTheServiceShowedAndAppend) {
     for (int m = 1; m <= 2; ++m)
         for (int r = 1; r <= 2; ++r) {
             const SimRace f = Race(m, r);
-            for (int k : OddsKinds(f.N())) {
-                const std::string ext(KindExt(k));
-                const odds::Snapshot s = odds::ReadNewest(ext, Stem(m, r));
-                ASSERT_TRUE(s.Record);
-                EXPECT_EQ(s.Count, 2) << Stem(m, r) << ext;
-                ExpectOdds(*s.Record, f, 630);
-            }
+            ExpectOddsFiles(m, r, 2, 630);
             records::pSei sei;
             ASSERT_TRUE(sei.Pat_Sei(Stem(m, r)));
             ExpectResult(sei, f);
