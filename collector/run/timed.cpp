@@ -77,6 +77,17 @@ void TimedCollection::Start(int mode, int startMinutes, int endMinutes) {
 void TimedCollection::Tick() {
     if (!active_) return;
     clock_::TimePoint now = clock_::Now();
+    // A tick while a run of this timer is under way (the run processes
+    // window events while it waits) only counts down.
+    if (ticking_) {
+        if (settings_.OdzTime > 0) status(3, NextRunText(nextRun_ - now));
+        return;
+    }
+    struct Ticking {
+        bool& on;
+        explicit Ticking(bool& b) : on(b) { on = true; }
+        ~Ticking() { on = false; }
+    } ticking(ticking_);
     if (clock_::YyyymmddHhmm(now) > clock_::YyyymmddHhmm(today(end_)) || stop_) {
         status(3, kTimedEnd);
         active_ = false;

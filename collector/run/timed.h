@@ -64,7 +64,9 @@ class TimedCollection {
     void Start(int mode, int startMinutes, int endMinutes);
     bool Active() const { return active_; }
 
-    // One tick of the timer (every second while Active()).
+    // One tick of the timer (every second while Active()). A tick that comes
+    // while a run started by this timer is under way only updates the
+    // countdown in panel 3.
     void Tick();
 
     const std::vector<DueRace>& Races() const { return races_; }
@@ -84,6 +86,7 @@ class TimedCollection {
     std::string ovatinfo_;
     TimedHooks hooks_;
     bool active_ = false;
+    bool ticking_ = false;
     int mode_ = 0;
     int start_ = 0, end_ = 0;
     clock_::TimePoint nextRun_{}, nextCheck_{};

@@ -30,7 +30,8 @@ std::string RaceKey(const std::string& address) {
 }
 
 TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
-    RunRig rig;
+    // Two meetings today and one of the next day, sold today.
+    RunRig rig(SmallDay({"--next-day", "1"}));
     const RunReport report = rig.run->Run(kModeChecked);
     EXPECT_TRUE(report.started);
     EXPECT_TRUE(report.signedIn) << report.problem;
@@ -39,11 +40,11 @@ TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
     EXPECT_EQ(report.notSaved, 0);
 
     // Every odds kind a race offers, once; its race card (missing at the
-    // sign-in; it shows the weights already, so it is final); no result
-    // before post; the payout list of each meeting.
+    // sign-in; today's show the weights already, so they are final); no
+    // result before post; the payout list of each meeting.
     const sim::Day& day = rig.site.service.day();
-    ASSERT_EQ(rig.meetings.Count(), 2);
-    for (int m = 1; m <= 2; ++m) {
+    ASSERT_EQ(rig.meetings.Count(), 3);
+    for (int m = 1; m <= 3; ++m) {
         const sim::Meeting& meeting = day.meetings[static_cast<size_t>(m - 1)];
         for (const sim::Race& race : meeting.races) {
             for (int k : OfferedKinds(race.Runners())) {
@@ -52,7 +53,10 @@ TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
                     EXPECT_TRUE(events.empty());
                     continue;
                 }
-                ASSERT_EQ(events.size(), 1u) << m << " " << race.no << " " << k;
+                // The next day's cards show no weights yet, and the time rule
+                // takes their post time on today's date: read again.
+                const size_t reads = k == kCardKind && meeting.day == 2 ? 2 : 1;
+                ASSERT_EQ(events.size(), reads) << m << " " << race.no << " " << k;
                 EXPECT_TRUE(events.back().result.Saved()) << events.back().result.Text();
             }
             if (race.Runners() < 9) {
@@ -64,7 +68,7 @@ TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
     EXPECT_EQ(report.saved, static_cast<int>(rig.shown.events.size()));
     EXPECT_EQ(report.pages, static_cast<int>(rig.site.log.size()));
     // A trifecta page set is one reader call.
-    EXPECT_EQ(report.byKind[7].reads, 4);
+    EXPECT_EQ(report.byKind[7].reads, 6);
 
     // Progress, in the main window with the browser hidden.
     const schedule::Meeting& first = rig.meetings.At(1);
@@ -79,8 +83,8 @@ TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
 
     // Odds pages on the session's base address, each bet type's page from
     // the odds page's address, the top page last.
-    EXPECT_EQ(rig.Requests("HANDLERR=P120S"), 4);
-    EXPECT_EQ(rig.Requests("&RACER=1&KINDINFOR=9&UMANUM=2"), 2);
+    EXPECT_EQ(rig.Requests("HANDLERR=P120S"), 6);
+    EXPECT_EQ(rig.Requests("&RACER=1&KINDINFOR=9&UMANUM=2"), 3);
     EXPECT_TRUE(has(rig.site.log.back().address, rig.site.Entry() + "?HANDLERR=P001S"));
 }
 

@@ -140,6 +140,28 @@ TEST_F(Timed, RunsEveryIntervalFromTheStartToTheEndTime) {
     EXPECT_FALSE(timed.Active());
 }
 
+TEST_F(Timed, ATickDuringARunOnlyCountsDown) {
+    settings.OdzTime = 1;
+    settings.OdzStart = 10;
+    std::vector<int> modes;
+    TimedCollection* self = nullptr;
+    TimedCollection nested(meetings, settings, stop, path(),
+                           {[this](int p, const std::string& t) { panels[p].push_back(t); },
+                            [&](int mode) {
+                                modes.push_back(mode);
+                                At(14, 51);
+                                self->Tick();  // the window's timer, during the run's waits
+                            },
+                            nullptr});
+    self = &nested;
+    At(14, 50);
+    nested.Start(kModeChecked, 10 * 60 + 30, 21 * 60 + 30);
+    nested.Tick();
+    // The due race, then the interval run; none of them twice.
+    EXPECT_EQ(modes, (std::vector<int>{kModeDue, kModeChecked}));
+    EXPECT_TRUE(nested.Active());
+}
+
 TEST_F(Timed, TheStopFlagEndsItAfterTheRun) {
     settings.OdzTime = 1;
     stop = true;
