@@ -34,24 +34,25 @@ struct Split {
     }
 };
 
-// Adds the time from its making to its end to the driver's reading total,
-// less what the driver itself counted meanwhile (pages a reader had loaded,
-// handed over and parsed).
-class ReadingTime {
+// Adds the time from its making to its end to one of the driver's totals
+// (`into`), less what the driver itself counted meanwhile: the reading time
+// of a reader that loads pages, the waiting of a poll that reads pages.
+class Remainder {
   public:
-    explicit ReadingTime(web::DriverStats& stats)
-        : stats_(stats), before_(Split::Of(stats)), start_(Steady::now()) {}
-    ~ReadingTime() {
+    Remainder(web::DriverStats& stats, Steady::duration web::DriverStats::*into)
+        : stats_(stats), into_(into), before_(Split::Of(stats)), start_(Steady::now()) {}
+    ~Remainder() {
         const Split now = Split::Of(stats_);
         const Steady::duration inner = (now.browser - before_.browser) + (now.ours - before_.ours);
         const Steady::duration wall = Steady::now() - start_;
-        if (wall > inner) stats_.reading += wall - inner;
+        if (wall > inner) stats_.*into_ += wall - inner;
     }
-    ReadingTime(const ReadingTime&) = delete;
-    ReadingTime& operator=(const ReadingTime&) = delete;
+    Remainder(const Remainder&) = delete;
+    Remainder& operator=(const Remainder&) = delete;
 
   private:
     web::DriverStats& stats_;
+    Steady::duration web::DriverStats::*into_;
     Split before_;
     Steady::time_point start_;
 };
@@ -256,6 +257,9 @@ RunReport Acquisition::Run(int mode) {
     } catch (const std::exception& e) {
         report.error = ErrorText(e);
         setPanel3(report.error);
+    } catch (...) {
+        report.error = "Err 5 unknown error";
+        setPanel3(report.error);
     }
 
     report.elapsed = Steady::now() - started;
@@ -274,7 +278,11 @@ RunReport Acquisition::Run(int mode) {
 }
 
 void Acquisition::Walk(const AcquisitionMarks& marks, RunReport& report) {
-    RunReport* outer = active_;
+    struct Active {
+        RunReport*& active;
+        RunReport* outer;
+        ~Active() { active = outer; }
+    } restore{active_, active_};
     active_ = &report;
     driver_.Service().ChooseBase(driver_.Page_Html());
     oddsPass(marks);
@@ -285,28 +293,13 @@ void Acquisition::Walk(const AcquisitionMarks& marks, RunReport& report) {
         const std::string base = driver_.Service().ChooseBase(driver_.Page_Html());
         load(base + "?HANDLERR=P001S");
     }
-    active_ = outer;
 }
 
 bool Acquisition::WaitOddsPage() {
     web::DriverStats& stats = driver_.Stats();
-    const Steady::time_point start = Steady::now();
-    const Split before = Split::Of(stats);
     // The polls count as the browser's loading time.
-    struct Account {
-        web::DriverStats& stats;
-        Steady::time_point start;
-        Split before;
-        ~Account() {
-            const Split now = Split::Of(stats);
-            const Steady::duration inner =
-                (now.browser - before.browser) + (now.ours - before.ours);
-            const Steady::duration wall = Steady::now() - start;
-            if (wall > inner) stats.loading += wall - inner;
-        }
-    } account{stats, start, before};
-
-    const Steady::time_point deadline = start + timing_.oddsPage;
+    Remainder waiting(stats, &web::DriverStats::loading);
+    const Steady::time_point deadline = Steady::now() + timing_.oddsPage;
     while (Steady::now() < deadline) {
         WaitMs(1);
         web::BrowserWindow* w = driver_.Window();
@@ -447,7 +440,7 @@ ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPag
             return driver_.Page_Document();
         };
         const std::string& folder = settings_.OdzDir;
-        ReadingTime t(driver_.Stats());
+        Remainder t(driver_.Stats(), &web::DriverStats::reading);
         switch (kind) {
             case 1:
                 result = GetTan().Get_Tan(page, target);
