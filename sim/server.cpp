@@ -24,6 +24,9 @@ Server::Server(Service& service) : service_(service), http_(std::make_unique<htt
     http_->Get(".*", handle);
     http_->Post(".*", handle);
     http_->set_payload_max_length(1 << 20);
+    // Without it, delayed acknowledgements hold up every answer by tens of
+    // milliseconds: the service would look slower than any real one.
+    http_->set_tcp_nodelay(true);
 }
 
 Server::~Server() = default;

@@ -21,6 +21,7 @@
 
 using namespace collector;
 using clock_::MakeLocal;
+using testsupport::RaceLine;
 
 namespace {
 

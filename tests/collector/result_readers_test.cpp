@@ -10,6 +10,7 @@
 #include "shared/records/payouts.h"
 #include "shared/records/record_file.h"
 #include "sim/ledger.h"
+#include "tests/collector/sim_expect.h"
 #include "tests/collector/sim_pages.h"
 #include "tests/support/temp_folder.h"
 
@@ -17,39 +18,6 @@ using namespace collector;
 using namespace collecttest;
 
 namespace {
-
-// The numbers of a stored combination (" 3-12- 5" -> 3, 12, 5).
-std::vector<int> Numbers(const std::string& combo) {
-    std::vector<int> v;
-    size_t start = 0;
-    for (;;) {
-        const size_t dash = combo.find('-', start);
-        v.push_back(std::stoi(combo.substr(start, dash == std::string::npos ? dash : dash - start)));
-        if (dash == std::string::npos) return v;
-        start = dash + 1;
-    }
-}
-
-std::string Amount(long yen) {
-    return sim::Grouped(yen);
-}
-
-// The payouts of a race as a record holds them, against the service's.
-void ExpectPayouts(const records::PayoutRecord& rec, const sim::Race& race) {
-    for (int t = 1; t <= 9; ++t) {
-        const auto& pay = race.pay[static_cast<size_t>(t)];
-        for (int s = 1; s <= rec.Slots(t); ++s) {
-            if (s > static_cast<int>(pay.size())) {
-                EXPECT_EQ(rec.Combo(t, s), "") << t << "/" << s;
-                EXPECT_EQ(rec.Amount(t, s), "");
-                continue;
-            }
-            const sim::Payout& p = pay[static_cast<size_t>(s - 1)];
-            EXPECT_EQ(Numbers(rec.Combo(t, s)), p.nums) << t << "/" << s << " " << rec.Combo(t, s);
-            EXPECT_EQ(rec.Amount(t, s), Amount(p.yen));
-        }
-    }
-}
 
 class Results : public ::testing::TestWithParam<int> {};
 

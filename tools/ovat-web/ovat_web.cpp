@@ -81,36 +81,6 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
     return "";
 }
 
-double ms(web::DriverStats::Duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-std::string fixed1(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
-void printTiming(std::ostream& out, web::DriverStats::Duration total,
-                 const web::DriverStats& s) {
-    const double browser = ms(s.loading) + ms(s.snapshot);
-    const double ours = ms(s.parsing) + ms(s.reading);
-    const double waits = ms(s.settling);
-    const double all = ms(total);
-    const double other = all - browser - ours - waits;
-    auto share = [&](double part) { return all > 0 ? fixed1(100.0 * part / all) + "%" : "-"; };
-    out << "timing: total " << fixed1(all) << " ms\n"
-        << "  browser      " << fixed1(browser) << " ms (" << share(browser) << "): page loads "
-        << fixed1(ms(s.loading)) << " ms in " << s.loads << " loads, handing pages over "
-        << fixed1(ms(s.snapshot)) << " ms in " << s.snapshots << " reads\n"
-        << "  our parsing  " << fixed1(ours) << " ms (" << share(ours) << "): documents "
-        << fixed1(ms(s.parsing)) << " ms, page readers " << fixed1(ms(s.reading)) << " ms\n"
-        << "  fixed waits  " << fixed1(waits) << " ms (" << share(waits)
-        << ") after pages arrived\n"
-        << "  other        " << fixed1(other) << " ms (" << share(other)
-        << "): browser start, windows, files\n";
-}
-
 void printSchedule(std::ostream& out, const schedule::MeetingSchedule& s) {
     if (s.Count() == 0) out << "no meetings\n";
     for (int i = 1; i <= s.Count(); ++i) {
@@ -139,6 +109,40 @@ void printBalance(std::ostream& out, const std::string& home, int account) {
 }
 
 }  // namespace
+
+namespace {
+
+double ms(web::DriverStats::Duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::string fixed1(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+}  // namespace
+
+void PrintTiming(std::ostream& out, web::DriverStats::Duration total,
+                 const web::DriverStats& s) {
+    const double browser = ms(s.loading) + ms(s.snapshot);
+    const double ours = ms(s.parsing) + ms(s.reading);
+    const double waits = ms(s.settling);
+    const double all = ms(total);
+    const double other = all - browser - ours - waits;
+    auto share = [&](double part) { return all > 0 ? fixed1(100.0 * part / all) + "%" : "-"; };
+    out << "timing: total " << fixed1(all) << " ms\n"
+        << "  browser      " << fixed1(browser) << " ms (" << share(browser) << "): page loads "
+        << fixed1(ms(s.loading)) << " ms in " << s.loads << " loads, handing pages over "
+        << fixed1(ms(s.snapshot)) << " ms in " << s.snapshots << " reads\n"
+        << "  our parsing  " << fixed1(ours) << " ms (" << share(ours) << "): documents "
+        << fixed1(ms(s.parsing)) << " ms, page readers " << fixed1(ms(s.reading)) << " ms\n"
+        << "  fixed waits  " << fixed1(waits) << " ms (" << share(waits)
+        << ") after pages arrived\n"
+        << "  other        " << fixed1(other) << " ms (" << share(other)
+        << "): browser start, windows, files\n";
+}
 
 void SetAttemptLimit(std::chrono::milliseconds limit) {
     attemptLimit = limit;
@@ -221,7 +225,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!signedIn) {
         err << "ovat-web: sign-in failed: " << client.LastReport().problem << "\n";
         if (o.timing)
-            printTiming(out, std::chrono::steady_clock::now() - started, driver->Stats());
+            PrintTiming(out, std::chrono::steady_clock::now() - started, driver->Stats());
         return 1;
     }
     out << "signed in\n";
@@ -245,7 +249,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             printSchedule(out, meetings);
         }
     }
-    if (o.timing) printTiming(out, std::chrono::steady_clock::now() - started, driver->Stats());
+    if (o.timing) PrintTiming(out, std::chrono::steady_clock::now() - started, driver->Stats());
     return code;
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "webclient/driver/page_driver.h"
+
 namespace ovatweb {
 
 // Runs one command. Needs the application object (QApplication) made with
@@ -21,6 +23,10 @@ namespace ovatweb {
 // done, 1 the service did not do what was asked, 2 a bad command line or
 // missing settings.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Where the time of a command went, `total` long, from the page driver's
+// account: the browser, our parsing and reading, fixed waits and the rest.
+void PrintTiming(std::ostream& out, web::DriverStats::Duration total, const web::DriverStats& s);
 
 // Test hook: the page load deadline of each attempt (default one minute).
 void SetAttemptLimit(std::chrono::milliseconds limit);

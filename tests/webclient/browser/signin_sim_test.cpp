@@ -17,6 +17,7 @@
 #include "shared/settings/wait.h"
 #include "sim/server.h"
 #include "tests/support/temp_folder.h"
+#include "tests/webclient/live_sim.h"
 #include "tests/webclient/schedule_check.h"
 #include "tests/webclient/sim_site.h"
 #include "tools/ovat-web/ovat_web.h"
@@ -39,43 +40,20 @@ const char kScanBank[] = "BkNineWv";
     return {kScanId, kScanNumber, kScanPin, kScanBank};
 }
 
-// ovat-sim serving on 127.0.0.1, in this process: today three meetings and
-// one of the next day, consent and mail notice after every sign-in.
-class LiveSim {
-  public:
-    LiveSim()
-        : service(webtest::SimOptions(
-              {"--meetings", "3", "--next-day", "1", "--consent", "--mail-notice", "--account",
-               std::string(kScanId) + ":" + kScanNumber + ":" + kScanPin + ":" + kScanBank +
-                   ":700000:70000"})),
-          server(service) {
-        std::string error;
-        bound = server.Bind("127.0.0.1", 0, error);
-        EXPECT_TRUE(bound) << error;
-        if (bound) thread = std::thread([this] { server.Run(); });
-    }
-    ~LiveSim() {
-        server.Stop();
-        if (thread.joinable()) thread.join();
-    }
-    std::string Entry() const { return service.EntryUrl(); }
-    std::string Control(const std::string& path, const std::string& body = "") {
-        return webtest::Control(service, path, body);
-    }
-
-    sim::Service service;
-    sim::Server server;
-    bool bound = false;
-    std::thread thread;
-};
-
 bool has(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
 
 class SimBrowser : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { sim = new LiveSim(); }
+    // Today three meetings and one of the next day, consent and mail notice
+    // after every sign-in.
+    static void SetUpTestSuite() {
+        sim = new webtest::LiveSim({"--meetings", "3", "--next-day", "1", "--consent", "--mail-notice",
+                           "--account",
+                           std::string(kScanId) + ":" + kScanNumber + ":" + kScanPin + ":" +
+                               kScanBank + ":700000:70000"});
+    }
     static void TearDownTestSuite() {
         // The session cookies of the stand-in service go with it.
         SharedProfile()->cookieStore()->deleteAllCookies();
@@ -141,7 +119,7 @@ class SimBrowser : public ::testing::Test {
     std::string folder() const { return temp.path().string() + "/"; }
     std::string faults() { return sim->Control("/_sim/fault"); }
 
-    static LiveSim* sim;
+    static webtest::LiveSim* sim;
     testsupport::TempFolder temp;
     std::unique_ptr<PageDriver> driver;
     schedule::MeetingSchedule meetings;
@@ -149,7 +127,7 @@ class SimBrowser : public ::testing::Test {
     std::vector<std::string> shown;
 };
 
-LiveSim* SimBrowser::sim = nullptr;
+webtest::LiveSim* SimBrowser::sim = nullptr;
 
 }  // namespace
 

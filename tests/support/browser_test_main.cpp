@@ -1,4 +1,5 @@
-// One application and one browser start for every browser test.
+// The main of the test programs that run a real browser: one application
+// and one browser start for all their tests.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,0 +1,517 @@
+#include "collector/run/acquisition.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+#include "collector/readers/pair_readers.h"
+#include "collector/readers/race_card_reader.h"
+#include "collector/readers/result_readers.h"
+#include "collector/readers/triple_readers.h"
+#include "collector/readers/win_readers.h"
+#include "shared/settings/version.h"
+#include "shared/settings/wait.h"
+#include "webclient/pages/service_pages.h"
+
+namespace collector {
+
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+bool has(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// The browser's and our own share of the page work, as the driver's totals
+// stand at one moment.
+struct Split {
+    Steady::duration browser{}, ours{};
+    static Split Of(const web::DriverStats& s) {
+        return {s.loading + s.snapshot + s.settling, s.parsing + s.reading};
+    }
+};
+
+// Adds the time from its making to its end to one of the driver's totals
+// (`into`), less what the driver itself counted meanwhile: the reading time
+// of a reader that loads pages, the waiting of a poll that reads pages.
+class Remainder {
+  public:
+    Remainder(web::DriverStats& stats, Steady::duration web::DriverStats::*into)
+        : stats_(stats), into_(into), before_(Split::Of(stats)), start_(Steady::now()) {}
+    ~Remainder() {
+        const Split now = Split::Of(stats_);
+        const Steady::duration inner = (now.browser - before_.browser) + (now.ours - before_.ours);
+        const Steady::duration wall = Steady::now() - start_;
+        if (wall > inner) stats_.*into_ += wall - inner;
+    }
+    Remainder(const Remainder&) = delete;
+    Remainder& operator=(const Remainder&) = delete;
+
+  private:
+    web::DriverStats& stats_;
+    Steady::duration web::DriverStats::*into_;
+    Split before_;
+    Steady::time_point start_;
+};
+
+// Adds the page work of one reader kind (its loads, waits and reading) to
+// the run's account of that kind.
+class KindClock {
+  public:
+    KindClock(web::DriverStats& stats, RunReport* report, int kind)
+        : stats_(stats), report_(report), kind_(kind), before_(Split::Of(stats)) {}
+    ~KindClock() {
+        if (report_ == nullptr) return;
+        const Split now = Split::Of(stats_);
+        KindTime& t = report_->byKind[static_cast<size_t>(kind_)];
+        t.browser += now.browser - before_.browser;
+        t.ours += now.ours - before_.ours;
+    }
+    KindClock(const KindClock&) = delete;
+    KindClock& operator=(const KindClock&) = delete;
+
+  private:
+    web::DriverStats& stats_;
+    RunReport* report_;
+    int kind_;
+    Split before_;
+};
+
+// The page shows a race's odds: its bet-type selector offers win and place
+// as "1".
+bool IsOddsPage(const web::Document& page) {
+    for (const web::Element& option : page.ByTag("option"))
+        if (option.Value() == "1" && has(option.InnerText(), "単勝")) return true;
+    return false;
+}
+
+// A complete page that will not turn into the odds page: an error or
+// not-in-service page, or the sign-in page of a session that has ended.
+bool DeadEnd(const std::string& html, const web::Document& page) {
+    switch (web::ClassifyPage(web::UpperAscii(html))) {
+        case web::PageVerdict::kCannotDisplay:
+        case web::PageVerdict::kNotInService:
+        case web::PageVerdict::kError:
+            return true;
+        default:
+            return web::IsSignInPage(page);
+    }
+}
+
+}  // namespace
+
+std::string MainTitle() {
+    return std::string(kProgramName) + " ver " + std::string(設定::kVersion);
+}
+
+std::string RunTimeText(Steady::duration elapsed) {
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+    return "取得時間　" + std::to_string(seconds / 60) + " 分 " + std::to_string(seconds % 60) +
+           " 秒";
+}
+
+std::string RaceLabel(int race) {
+    return std::string(" ") + (race < 10 ? "0" : "") + std::to_string(race) + "R ";
+}
+
+std::string ErrorText(const std::exception& e) {
+    int number = 5;
+    if (const auto* s = dynamic_cast<const std::system_error*>(&e))
+        number = s->code().value();
+    else if (dynamic_cast<const std::bad_alloc*>(&e))
+        number = 7;
+    else if (dynamic_cast<const std::out_of_range*>(&e) ||
+             dynamic_cast<const std::length_error*>(&e))
+        number = 9;
+    return "Err " + std::to_string(number) + " " + e.what();
+}
+
+Acquisition::Acquisition(web::PageDriver& driver, ログイン::Client& client,
+                         const 設定::QuorinSettings& settings, const schedule::VenueTable& venues,
+                         const bool& stop, RunHooks hooks)
+    : driver_(driver),
+      client_(client),
+      settings_(settings),
+      venues_(venues),
+      stop_(stop),
+      hooks_(std::move(hooks)) {
+    web::OvatInfo& info = client_.Info();
+    info.loadOptions.oddsFolder = settings_.OdzDir;
+    info.missingRaceCards = [this](const schedule::MeetingSchedule&) { MissingRaceCards(); };
+    info.finished = [this] {
+        if (hooks_.setTitle) hooks_.setTitle(MainTitle());
+        setPanel3("");
+    };
+}
+
+Acquisition::~Acquisition() {
+    client_.Info().missingRaceCards = nullptr;
+    client_.Info().finished = nullptr;
+}
+
+schedule::MeetingSchedule* Acquisition::meetings() {
+    return client_.Info().schedule;
+}
+
+void Acquisition::setPanel3(const std::string& text) {
+    if (hooks_.setPanel3) hooks_.setPanel3(text);
+}
+
+void Acquisition::Progress(const std::string& text) {
+    if (hooks_.panel3 && hooks_.panel3() == kServiceStoppedPanel3) return;
+    lastProgress_ = text;
+    if (settings_.WebBrowser != 0) {
+        if (hooks_.setTitle) hooks_.setTitle(text);
+    } else if (web::BrowserWindow* w = driver_.Window()) {
+        w->SetTitle(text);
+        w->SetProgress(text);
+    }
+    setPanel3(text);
+}
+
+// The meeting information reader's progress: the main window's title and
+// panel 3 with the browser hidden, else the browser window's title and
+// progress panel.
+void Acquisition::infoProgress(const std::string& text) {
+    if (settings_.WebBrowser != 0) {
+        if (hooks_.setTitle) hooks_.setTitle(text);
+        setPanel3(text);
+    } else if (web::BrowserWindow* w = driver_.Window()) {
+        w->SetTitle(text);
+        w->SetProgress(text);
+    }
+}
+
+bool Acquisition::load(const std::string& address) {
+    return driver_.Page_Load(address, "");
+}
+
+Choices Acquisition::choices() {
+    Choices c;
+    c.meetings = {true};
+    c.races[0] = true;
+    if (hooks_.choose) hooks_.choose(c);
+    c.schedule = meetings();
+    c.venues = &venues_;
+    c.oddsFolder = settings_.OdzDir;
+    c.checked = CheckedKinds(settings_);
+    c.odzStart = settings_.OdzStart;
+    return c;
+}
+
+RunReport Acquisition::Run(int mode) {
+    RunReport report;
+    report.mode = mode;
+    if (running_) {
+        report.problem = "a collection run is under way";
+        return report;
+    }
+    report.started = true;
+    if (settings_.OdzDir.empty()) {
+        report.problem = "no odds folder is set (OdzDir of Tessaro.ini)";
+        setPanel3("フォルダを設定してください");
+        return report;
+    }
+    running_ = true;
+    active_ = &report;
+    lastProgress_.clear();
+    const Steady::time_point started = Steady::now();
+    const int loadsBefore = driver_.Stats().loads;
+    bool passes = false;
+
+    try {
+        const bool minimize = settings_.WindowState == 1;
+        if (minimize && settings_.WebBrowser == 0) driver_.Page_Open().Minimize();
+        if (minimize && hooks_.minimize) hooks_.minimize();
+
+        Progress(kSigningIn);
+        client_.Info().loadOptions.oddsFolder = settings_.OdzDir;
+        const ログイン::Values values{settings_.InetId, settings_.PatId, settings_.PatNumber, ""};
+        const bool open = client_.Login_Open(0, 0, values);
+        web::BrowserWindow* w = driver_.Window();
+        if (w != nullptr && minimize && settings_.WebBrowser == 0) w->Minimize();
+        const std::string location = w != nullptr ? w->Host().LocationName() : "";
+        if (w != nullptr) Progress(location);
+
+        if (stopped() || !open || !has(location, web::kVotingLocation)) {
+            if (stopped()) {
+                report.problem = "stopped before the passes";
+            } else {
+                report.problem = client_.LastReport().problem.empty()
+                                     ? "the browser does not show the service's pages"
+                                     : client_.LastReport().problem;
+                setPanel3(ログイン::kSignInFailed);
+            }
+        } else {
+            report.signedIn = true;
+            Progress(kMarking);
+            AcquisitionMarks marks;
+            Mark(mode, choices(), clock_::Now(), marks);
+            report.marks = marks.MarkedCount();
+            passes = true;
+            Walk(marks, report);
+        }
+    } catch (const std::exception& e) {
+        report.error = ErrorText(e);
+        setPanel3(report.error);
+    } catch (...) {
+        report.error = "Err 5 unknown error";
+        setPanel3(report.error);
+    }
+
+    report.elapsed = Steady::now() - started;
+    report.lastProgress = lastProgress_;
+    if (!report.error.empty())
+        setPanel3(report.error + "　" + lastProgress_);
+    else if (passes)
+        setPanel3(RunTimeText(report.elapsed));
+    if (hooks_.setTitle) hooks_.setTitle(MainTitle());
+    driver_.Page_Unload();
+    report.stopped = stopped();
+    report.pages = driver_.Stats().loads - loadsBefore;
+    active_ = nullptr;
+    running_ = false;
+    return report;
+}
+
+void Acquisition::Walk(const AcquisitionMarks& marks, RunReport& report) {
+    struct Active {
+        RunReport*& active;
+        RunReport* outer;
+        ~Active() { active = outer; }
+    } restore{active_, active_};
+    active_ = &report;
+    driver_.Service().ChooseBase(driver_.Page_Html());
+    oddsPass(marks);
+    resultPass(marks);
+    cardAndPayoutPass(marks);
+    // Back to the service's top page.
+    if (has(driver_.Page_Html(), "P001S")) {
+        const std::string base = driver_.Service().ChooseBase(driver_.Page_Html());
+        load(base + "?HANDLERR=P001S");
+    }
+}
+
+bool Acquisition::WaitOddsPage() {
+    web::DriverStats& stats = driver_.Stats();
+    // The polls count as the browser's loading time.
+    Remainder waiting(stats, &web::DriverStats::loading);
+    const Steady::time_point deadline = Steady::now() + timing_.oddsPage;
+    while (Steady::now() < deadline) {
+        WaitMs(1);
+        web::BrowserWindow* w = driver_.Window();
+        if (w == nullptr) return false;
+        web::BrowserHost& host = w->Host();
+        if (host.Busy()) continue;
+        if (!has(host.LocationName(), web::kVotingLocation)) return false;
+        std::string html;
+        {
+            web::AddTime t(stats.snapshot);
+            html = host.Html();
+        }
+        web::Document page;
+        {
+            web::AddTime t(stats.parsing);
+            page = web::Document::Parse(html, host.LocationUrl());
+        }
+        if (IsOddsPage(page)) {
+            WaitMs(timing_.oddsPageSettleMs);
+            return true;
+        }
+        if (DeadEnd(html, page)) return false;
+    }
+    return false;
+}
+
+void Acquisition::oddsPass(const AcquisitionMarks& marks) {
+    schedule::MeetingSchedule* s = meetings();
+    if (s == nullptr) return;
+    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
+        const schedule::Meeting& meeting = s->At(m);
+        Progress(meeting.venue + "　" + meeting.round + "回 " + meeting.dayOfMeeting + "日");
+        if (!marks.Marked(m, 0, 0)) continue;
+        for (int r = 1; r <= 12 && !stopped(); ++r) {
+            const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+            if (race.number.empty()) break;
+            if (!marks.Marked(m, r, 0) || race.oddsUrl.empty()) continue;
+
+            // The race's odds frameset; its left frame is the odds page, whose
+            // address up to "RACER=" leads to every bet type's page.
+            std::string kindBase;
+            bool shown = false;
+            {
+                KindClock clock(driver_.Stats(), active_, 1);
+                if (load(web::RebaseAddress(race.oddsUrl, driver_.Service().Base()))) {
+                    std::string src;
+                    const web::Document frameset = driver_.Page_Document();
+                    for (const web::Element& frame : frameset.ByTag("frame"))
+                        if (frame.Name() == "Left") {
+                            src = web::TrimText(frame.Src());
+                            break;
+                        }
+                    const size_t at = src.find("RACER=");
+                    if (at != std::string::npos) kindBase = src.substr(0, at + 6);
+                    shown = !src.empty() && load(src) && WaitOddsPage();
+                }
+                if (shown && marks.Marked(m, r, 1)) fetch(1, m, r, "");
+            }
+            if (!shown) continue;
+
+            for (int k = 2; k <= 7 && !stopped(); ++k) {
+                if (!marks.Marked(m, r, k)) continue;
+                KindClock clock(driver_.Stats(), active_, k);
+                Progress(meeting.venue + RaceLabel(r) + std::string(KindLabel(k)));
+                if (kindBase.empty()) continue;
+                const std::string code = std::to_string(KindPageCode(k));
+                const web::Document page = driver_.Page_Document();
+                const web::Element selector = page.Form("link").Field("SHIKILINK");
+                for (const web::Option& option : selector.Options()) {
+                    if (option.value != code) continue;
+                    const std::string address = kindBase + std::to_string(r) + "&KINDINFOR=" + code;
+                    if (load(address)) fetch(k, m, r, address);
+                }
+            }
+        }
+    }
+}
+
+void Acquisition::resultPass(const AcquisitionMarks& marks) {
+    schedule::MeetingSchedule* s = meetings();
+    if (s == nullptr) return;
+    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
+        const schedule::Meeting& meeting = s->At(m);
+        if (!marks.Marked(m, 0, kResultKind) || meeting.pageUrl.empty()) continue;
+        KindClock clock(driver_.Stats(), active_, kResultKind);
+        load(meeting.pageUrl);
+        for (int r = 1; r <= 12 && !stopped(); ++r) {
+            const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+            if (race.resultUrl.empty() || !marks.Marked(m, r, kResultKind)) continue;
+            Progress(meeting.venue + RaceLabel(r) + " 成績");
+            if (load(race.resultUrl)) fetch(kResultKind, m, r, "");
+        }
+    }
+}
+
+void Acquisition::cardAndPayoutPass(const AcquisitionMarks& marks) {
+    schedule::MeetingSchedule* s = meetings();
+    if (s == nullptr) return;
+    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
+        const schedule::Meeting& meeting = s->At(m);
+        if (marks.Marked(m, 0, kCardKind) && !meeting.pageUrl.empty()) {
+            KindClock clock(driver_.Stats(), active_, kCardKind);
+            load(meeting.pageUrl);
+            for (int r = 1; r <= 12 && !stopped(); ++r) {
+                const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+                if (race.cardUrl.empty() || !marks.Marked(m, r, kCardKind)) continue;
+                Progress(meeting.venue + RaceLabel(r) + " 出馬表");
+                if (load(race.cardUrl)) fetch(kCardKind, m, r, "");
+            }
+        }
+        if (settings_.Kinds[static_cast<size_t>(kPayoutKind - 1)] != 1 || stopped()) continue;
+        KindClock clock(driver_.Stats(), active_, kPayoutKind);
+        Progress(kPayoutList);
+        if (meeting.pageUrl.empty()) continue;
+        Progress(meeting.venue + " 払戻");
+        // The payout list shows the meeting whose page was shown last.
+        const std::string base = driver_.Service().ChooseBase(driver_.Page_Html());
+        load(meeting.pageUrl);
+        if (load(base + "?HANDLERR=P150S")) fetch(kPayoutKind, m, 0, "");
+    }
+}
+
+ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPage) {
+    schedule::MeetingSchedule& s = *meetings();
+    const schedule::Meeting& meeting = s.At(m);
+    const OddsTarget target{settings_.OdzDir, meeting.date, s.PreviousDayClose(),
+                            settings_.OdzSave == 0};
+    ReadResult result;
+    if (kind >= kCardKind && !driver_.Page_Wait()) {
+        result = Result(ReadStatus::NotThePage, {}, "the page did not complete");
+    } else {
+        const web::Document page = driver_.Page_Document();
+        const collector::Progress progress = [this](const std::string& text) {
+            this->Progress(text);
+        };
+        const HorsePage horses = [this, &kindPage](int horse) -> web::Document {
+            if (stopped() || !load(HorsePageAddress(kindPage, horse))) return {};
+            return driver_.Page_Document();
+        };
+        const std::string& folder = settings_.OdzDir;
+        Remainder t(driver_.Stats(), &web::DriverStats::reading);
+        switch (kind) {
+            case 1:
+                result = GetTan().Get_Tan(page, target);
+                break;
+            case 2:
+                result = GetWak().Get_Wak(page, target);
+                break;
+            case 3:
+                result = GetUma().Get_Uma(page, target);
+                break;
+            case 4:
+                result = GetTan2().Get_Tan2(page, target);
+                break;
+            case 5:
+                result = GetWide().Get_Wide(page, target);
+                break;
+            case 6:
+                result = GetFuk3().Get_Fuk3(page, target, horses, progress);
+                break;
+            case 7:
+                result = GetTan3().Get_Tan3(page, target, horses, progress);
+                break;
+            case kCardKind: {
+                GetDen den;
+                result = den.Get_Den(page, folder);
+                // The head count decides which kinds a race offers.
+                if (den.Tosu() > 0 && r >= 1 && r <= 12)
+                    s.At(m).races[static_cast<size_t>(r)].headCount = std::to_string(den.Tosu());
+                break;
+            }
+            case kResultKind:
+                result = GetSei().Get_Sei(page, folder);
+                break;
+            case kPayoutKind:
+                result = GetPay().Get_Pay(page, folder);
+                break;
+            default:
+                break;
+        }
+    }
+    if (active_ != nullptr) {
+        (result.Saved() ? active_->saved : active_->notSaved) += 1;
+        active_->byKind[static_cast<size_t>(kind)].reads += 1;
+    }
+    if (hooks_.fetched) hooks_.fetched(FetchEvent{m, r, kind, result});
+    return result;
+}
+
+void Acquisition::MissingRaceCards() {
+    schedule::MeetingSchedule* s = meetings();
+    if (s == nullptr || settings_.OdzDir.empty()) return;
+    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
+        schedule::Meeting& meeting = s->At(m);
+        if (meeting.pageUrl.empty()) continue;
+        infoProgress(meeting.venue + " 出馬表");
+        bool meetingShown = false;
+        for (int r = 1; r <= 12 && !stopped(); ++r) {
+            schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+            if (race.cardUrl.empty()) continue;
+            std::error_code ec;
+            const std::string card = RaceStemOf(settings_.OdzDir, meeting, r) + ".den";
+            if (std::filesystem::exists(card, ec)) continue;
+            KindClock clock(driver_.Stats(), active_, kCardKind);
+            if (!meetingShown) {
+                load(meeting.pageUrl);
+                meetingShown = true;
+            }
+            infoProgress(meeting.venue + RaceLabel(r) + "出馬表");
+            if (load(race.cardUrl)) fetch(kCardKind, m, r, "");
+        }
+    }
+}
+
+}  // namespace collector

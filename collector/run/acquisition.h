@@ -1,0 +1,182 @@
+#pragma once
+// One collection run of the odds collector. It signs in and reads the
+// meeting information, lets the acquisition marks decide what to fetch,
+// then walks the marked races: the odds page of each race with every marked
+// bet type, the results, the race cards and each meeting's payout list,
+// handing every page to its reader, and leaves the service on its top page.
+// It also fetches the race cards still missing right after the meeting
+// information was read (the collector's steps of the meeting information
+// reader), whether a run or the window's meeting command read it.
+//
+// Plain C++ on the page driver: the main window, ovat-collect and the tests
+// (FakeHost or Qt WebEngine) run the same code. All waiting is the page
+// driver's, which processes window events, so the window stays alive during
+// a run; its stop command only sets the stop flag, which the run checks
+// between pages.
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "collector/readers/read_result.h"
+#include "collector/schedule/acquisition.h"
+#include "shared/schedule/schedule.h"
+#include "shared/schedule/venues.h"
+#include "shared/settings/quorin_settings.h"
+#include "webclient/driver/page_driver.h"
+#include "webclient/signin/login.h"
+
+namespace collector {
+
+// Texts of a run.
+inline constexpr const char* kProgramName = "Quorin";
+inline constexpr const char* kSigningIn = "OVATログイン。。。";
+inline constexpr const char* kMarking = "パドック読込中。。。";
+inline constexpr const char* kPayoutList = "払戻一覧";
+// While status panel 3 shows this, progress texts leave it alone.
+inline constexpr const char* kServiceStoppedPanel3 = "OVAT4 サービス停止";
+
+// The main window's title: "Quorin ver 0.1.0".
+std::string MainTitle();
+// "取得時間　2 分 5 秒": the length of a run as panel 3 shows it at its end.
+std::string RunTimeText(std::chrono::steady_clock::duration elapsed);
+// " 01R ": a race number in progress texts.
+std::string RaceLabel(int race);
+
+// Reader kinds: 1..9 the information kinds (collector/schedule), 10 the
+// payout list.
+inline constexpr int kPayoutKind = 10;
+
+// One page handed to a reader, and what the reader did with it.
+struct FetchEvent {
+    int meeting = 0;  // 1.. in schedule order
+    int race = 0;     // 1..12; 0 for the payout list
+    int kind = 0;     // 1..10
+    ReadResult result;
+};
+
+// Where the time of a reader kind's pages went.
+struct KindTime {
+    int reads = 0;                                  // reader calls (page sets)
+    std::chrono::steady_clock::duration browser{};  // loads, waits, pages handed over
+    std::chrono::steady_clock::duration ours{};     // parsing, reading, writing files
+};
+
+// What a run did.
+struct RunReport {
+    int mode = 0;
+    bool started = false;   // false: another run was under way, nothing done
+    bool signedIn = false;  // signed in with the meeting information read
+    bool stopped = false;   // the stop flag ended it
+    std::string problem;    // why it ended before the passes ("" when it did not)
+    std::string error;      // "Err n text" of a run-time error ("" when none)
+    std::string lastProgress;
+    int marks = 0;     // "○" marks the run was given
+    int saved = 0;     // reader calls that wrote their file
+    int notSaved = 0;  // reader calls that did not
+    int pages = 0;     // page loads
+    std::chrono::steady_clock::duration elapsed{};
+    std::array<KindTime, kPayoutKind + 1> byKind{};  // index 1..10
+};
+
+// What the run shows in and asks of the main window. Every hook may be
+// empty; a tool leaves out what it has no window for.
+struct RunHooks {
+    // Status panel 3 of the main window (progress and run state), and what
+    // it shows now.
+    std::function<void(const std::string& text)> setPanel3;
+    std::function<std::string()> panel3;
+    // The main window's title, and minimising it ("最小化").
+    std::function<void(const std::string& title)> setTitle;
+    std::function<void()> minimize;
+    // The window's lists at the time of marking: the meeting list, the race
+    // list and the paddock table (schedule, venues, folder, check boxes and
+    // lead time are filled in by the run). Without it every meeting and
+    // race is chosen and there is no paddock table.
+    std::function<void(Choices& choices)> choose;
+    // Every page handed to a reader.
+    std::function<void(const FetchEvent& event)> fetched;
+};
+
+// Waits of the run; tests shorten them.
+struct RunTiming {
+    std::chrono::milliseconds oddsPage{60000};  // for a race's odds page to show
+    long oddsPageSettleMs = 10;                 // after it showed
+};
+
+class Acquisition {
+  public:
+    // `client` signs in and reads the meeting information into its schedule
+    // (the same one the window shows); `settings` and `venues` are the
+    // window's and are read at every run; `stop` is the window's stop flag.
+    // Installs the collector's steps into the client's meeting information
+    // reader.
+    Acquisition(web::PageDriver& driver, ログイン::Client& client,
+                const 設定::QuorinSettings& settings, const schedule::VenueTable& venues,
+                const bool& stop, RunHooks hooks = {});
+    ~Acquisition();
+    Acquisition(const Acquisition&) = delete;
+    Acquisition& operator=(const Acquisition&) = delete;
+
+    RunHooks& Hooks() { return hooks_; }
+    RunTiming& Timing() { return timing_; }
+    bool Running() const { return running_; }
+
+    // A whole collection run in mode 0, 1, 2, 3 or 9 (see RunMode). A call
+    // while a run is under way (from a window event during its waits) does
+    // nothing.
+    RunReport Run(int mode);
+
+    // The passes over races whose marks are given, on a signed-in browser
+    // window: odds, results, race cards and payout lists, then back to the
+    // top page. Run() calls it with the marks of its mode.
+    void Walk(const AcquisitionMarks& marks, RunReport& report);
+
+    // A progress text: to the main window's title (browser hidden) or the
+    // browser window's title and progress panel, and to status panel 3;
+    // nothing while panel 3 shows "OVAT4 サービス停止".
+    void Progress(const std::string& text);
+
+    // True when the browser window shows a race's odds page (the win/place
+    // choice of its bet-type selector) within the wait.
+    bool WaitOddsPage();
+
+    // The race cards of the schedule that have no file yet: each one's page
+    // is loaded and read, and its head count goes into the schedule. Runs by
+    // itself after the meeting information was read.
+    void MissingRaceCards();
+
+  private:
+    void oddsPass(const AcquisitionMarks& marks);
+    void resultPass(const AcquisitionMarks& marks);
+    void cardAndPayoutPass(const AcquisitionMarks& marks);
+    // Reads the page now shown with the reader of `kind` (1..10) for race
+    // `race` of meeting `meeting`; kinds 6 and 7 walk their horse pages from
+    // `kindPage`. A race card's head count goes into the schedule.
+    ReadResult fetch(int kind, int meeting, int race, const std::string& kindPage);
+    bool stopped() const { return stop_; }
+    bool load(const std::string& address);
+    schedule::MeetingSchedule* meetings();
+    void infoProgress(const std::string& text);
+    void setPanel3(const std::string& text);
+    Choices choices();
+
+    web::PageDriver& driver_;
+    ログイン::Client& client_;
+    const 設定::QuorinSettings& settings_;
+    const schedule::VenueTable& venues_;
+    const bool& stop_;
+    RunHooks hooks_;
+    RunTiming timing_;
+    bool running_ = false;
+    RunReport* active_ = nullptr;  // the report of the run under way
+    std::string lastProgress_;
+};
+
+// The number and text of a run-time error as panel 3 shows them
+// ("Err 9 ..."): errno of a system error, 7 out of memory, 9 out of range,
+// 5 anything else.
+std::string ErrorText(const std::exception& e);
+
+}  // namespace collector
