@@ -41,8 +41,12 @@ struct RunWindow {
     // browser window's title and progress panel, and to status panel 3;
     // nothing while panel 3 shows "OVAT4 サービス停止".
     std::function<void(const std::string& text)> progress;
-    // Status panel 3 as it stands at the end of a run ("取得時間　…", "Err …").
+    // Status panel 3 as it stands at the end of a run ("取得時間　…", "Err …"),
+    // and what it shows now.
     std::function<void(const std::string& text)> panel3;
+    std::function<std::string()> panel3Text;
+    // The main window's title (progress while the browser window is hidden).
+    std::function<void(const std::string& text)> title;
     // The main window's title back to "Quorin ver x.y.z".
     std::function<void()> resetTitle;
     // "最小化": the main window goes to the task bar for the run.

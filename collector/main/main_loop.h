@@ -84,6 +84,8 @@ class MainLoop {
     // The stop flag: set by the stop buttons and on closing; runs test it.
     void Stop() { stop_ = true; }
     bool Stopped() const { return stop_; }
+    // The flag itself, for a run that tests it between pages.
+    const bool& StopFlag() const { return stop_; }
     // A command of the user starts afresh.
     void ClearStop() { stop_ = false; }
 

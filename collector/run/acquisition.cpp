@@ -11,6 +11,7 @@
 #include "collector/readers/result_readers.h"
 #include "collector/readers/triple_readers.h"
 #include "collector/readers/win_readers.h"
+#include "shared/race/folders.h"
 #include "shared/settings/version.h"
 #include "shared/settings/wait.h"
 #include "webclient/pages/service_pages.h"
@@ -104,7 +105,7 @@ bool DeadEnd(const std::string& html, const web::Document& page) {
 }  // namespace
 
 std::string MainTitle() {
-    return std::string(kProgramName) + " ver " + std::string(設定::kVersion);
+    return MainTitle(設定::kVersion);
 }
 
 std::string RunTimeText(Steady::duration elapsed) {
@@ -491,7 +492,7 @@ ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPag
 
 void Acquisition::MissingRaceCards() {
     schedule::MeetingSchedule* s = meetings();
-    if (s == nullptr || settings_.OdzDir.empty()) return;
+    if (s == nullptr || !Directory作成::IsFolder(settings_.OdzDir)) return;
     for (int m = 1; m <= s->Count() && !stopped(); ++m) {
         schedule::Meeting& meeting = s->At(m);
         if (meeting.pageUrl.empty()) continue;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "collector/main/startup.h"  // kProgramName
+#include "collector/main/window_rules.h"
 #include "collector/readers/read_result.h"
 #include "collector/schedule/acquisition.h"
 #include "shared/schedule/schedule.h"
@@ -30,14 +32,13 @@
 namespace collector {
 
 // Texts of a run.
-inline constexpr const char* kProgramName = "Quorin";
 inline constexpr const char* kSigningIn = "OVATログイン。。。";
 inline constexpr const char* kMarking = "パドック読込中。。。";
 inline constexpr const char* kPayoutList = "払戻一覧";
-// While status panel 3 shows this, progress texts leave it alone.
-inline constexpr const char* kServiceStoppedPanel3 = "OVAT4 サービス停止";
+// While status panel 3 shows kServiceStoppedPanel3 (window_rules.h),
+// progress texts leave it alone.
 
-// The main window's title: "Quorin ver 0.1.0".
+// The main window's title: "Quorin ver 0.1.0" (MainTitle of this version).
 std::string MainTitle();
 // "取得時間　2 分 5 秒": the length of a run as panel 3 shows it at its end.
 std::string RunTimeText(std::chrono::steady_clock::duration elapsed);

@@ -16,10 +16,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "collector/main/archive_menu.h"
 #include "collector/main/startup.h"
+#include "collector/run/acquisition_runner.h"
 #include "collector/ui/main_window.h"
 #include "shared/settings/home.h"
 #include "shared/settings/wait.h"
@@ -101,6 +104,10 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         collector::MainWindow window(home, *driver);
+        window.SetRunner(std::make_unique<collector::AcquisitionRunner>(window.Collection()));
+        window.SetArchive(collector::QuorinArchive(
+            [&window] { return window.ArchiveContext(); },
+            [&window](const std::string& text) { window.SetPanel(3, text); }));
         QObject::connect(&window, &collector::MainWindow::closed, &app, &QApplication::quit);
         window.show();
         if (const std::string shots = option(args, "--screenshots"); !shots.empty()) {

@@ -19,7 +19,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "collector/main/meeting_cards.h"
 #include "collector/main/window_rules.h"
 #include "collector/ui/paddock_grid.h"
 #include "shared/race/folders.h"
@@ -103,18 +102,21 @@ MainWindow::MainWindow(const std::string& programFolder, web::PageDriver& driver
         std::make_unique<ログイン::Client>(driver_, data_.programFolder, data_.schedule, hooks);
     client_->settleMs = 0;
     client_->Info().loadOptions = ScheduleOptions(data_.settings);
-    client_->Info().missingRaceCards = [this](const schedule::MeetingSchedule&) {
-        CardPages pages;
-        pages.load = [this](const std::string& a) { return driver_.Page_Load(a, ""); };
-        pages.document = [this] { return driver_.Page_Document(); };
-        pages.progress = [this](const std::string& t) { Progress(t); };
-        pages.stopped = [this] { return loop_.Stopped(); };
-        FetchMissingRaceCards(data_.schedule, data_.settings.OdzDir, pages);
+    // The run installs the steps after the meeting information (the missing
+    // race cards, the title back) into the client.
+    RunHooks runHooks;
+    runHooks.setPanel3 = [this](const std::string& t) { SetPanel(3, t); };
+    runHooks.panel3 = [this] { return Panel(3).toStdString(); };
+    runHooks.setTitle = [this](const std::string& t) { setWindowTitle(q(t)); };
+    runHooks.minimize = [this] { showMinimized(); };
+    runHooks.choose = [this](Choices& c) {
+        const Choices now = choices();
+        c.meetings = now.meetings;
+        c.races = now.races;
+        c.paddock = now.paddock;
     };
-    client_->Info().finished = [this] {
-        setWindowTitle(q(MainTitle(設定::kVersion)));
-        SetPanel(3, "");
-    };
+    acquisition_ = std::make_unique<Acquisition>(driver_, *client_, data_.settings, data_.venues,
+                                                 loop_.StopFlag(), std::move(runHooks));
 
     paddock_.Rebuild(data_.schedule.Count(), CheckedKinds(data_.settings), true);
     buildWindow();
@@ -509,14 +511,7 @@ void MainWindow::SetPanel(int number, const std::string& text) {
 }
 
 void MainWindow::Progress(const std::string& text) {
-    if (Panel(3) == QString::fromUtf8(kServiceStoppedPanel3)) return;
-    if (data_.settings.WebBrowser != 0) {
-        setWindowTitle(q(text));
-    } else if (web::BrowserWindow* w = driver_.Window()) {
-        w->SetTitle(text);
-        w->SetProgress(text);
-    }
-    SetPanel(3, text);
+    acquisition_->Progress(text);
 }
 
 // ----- Injected parts -----
@@ -529,6 +524,21 @@ void MainWindow::SetArchive(ArchiveCommands commands) {
     archive_ = std::move(commands);
     refreshCommands();
     if (archive_.startupCheck) archive_.startupCheck();
+}
+
+オッズ保存::Context MainWindow::ArchiveContext() {
+    オッズ保存::Context c;
+    c.program = オッズ保存::Program::Quorin;
+    c.oddsFolder = data_.settings.OdzDir;
+    c.archiveFolder = data_.settings.LzhDir;
+    c.programFolder = data_.programFolder;
+    c.workFolder = オッズ保存::WorkFolder(kProgramName, data_.programFolder);
+    c.schedule = &data_.schedule;
+    c.ui.status = [this](const std::string& t) { SetPanel(3, t); };
+    c.ui.ask = [this](const std::string& t) { return dialogs.question(q(t)); };
+    c.ui.info = [this](const std::string& t) { dialogs.information(q(t)); };
+    c.ui.error = [this](const std::string& t) { dialogs.error(q(t)); };
+    return c;
 }
 
 // ----- Commands -----
@@ -560,6 +570,8 @@ RunWindow MainWindow::runWindow() {
     w.choices = [this] { return choices(); };
     w.progress = [this](const std::string& t) { Progress(t); };
     w.panel3 = [this](const std::string& t) { SetPanel(3, t); };
+    w.panel3Text = [this] { return Panel(3).toStdString(); };
+    w.title = [this](const std::string& t) { setWindowTitle(q(t)); };
     w.resetTitle = [this] { setWindowTitle(q(MainTitle(設定::kVersion))); };
     w.minimize = [this] { showMinimized(); };
     return w;

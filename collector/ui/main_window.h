@@ -18,7 +18,9 @@
 #include "collector/main/collection_run.h"
 #include "collector/main/main_loop.h"
 #include "collector/main/startup.h"
+#include "collector/run/acquisition.h"
 #include "collector/schedule/paddock.h"
+#include "shared/archive/archive.h"
 #include "webclient/signin/login.h"
 
 class QCheckBox;
@@ -50,6 +52,14 @@ class MainWindow : public QMainWindow {
 
     // The collection run. Without one the run commands say so in panel 3.
     void SetRunner(std::unique_ptr<CollectionRunner> runner);
+    // The window's collection run, built with the window on its page driver,
+    // sign-in, settings, venue table and stop flag (the program's runner runs
+    // it). It also fetches the missing race cards after the meeting
+    // information was read, whichever command read it.
+    Acquisition& Collection() { return *acquisition_; }
+    // What the odds archive works on now: the folders, the schedule, and
+    // panel 3 and the message boxes to talk to the user.
+    オッズ保存::Context ArchiveContext();
     // The odds archive: menu items without an entry stay disabled; the
     // start-up check runs at once when there is one.
     void SetArchive(ArchiveCommands commands);
@@ -126,6 +136,7 @@ class MainWindow : public QMainWindow {
     QuorinData data_;
     web::PageDriver& driver_;
     std::unique_ptr<ログイン::Client> client_;
+    std::unique_ptr<Acquisition> acquisition_;
     PaddockTable paddock_;
     MainLoop loop_;
     QTimer timer_;

@@ -26,6 +26,7 @@
 
 #include "collector/main/startup.h"
 #include "collector/main/window_rules.h"
+#include "collector/run/acquisition_runner.h"
 #include "collector/ui/paddock_grid.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/ini.h"
@@ -317,6 +318,26 @@ TEST_F(QuorinWindow, OneOffCollectionFromTheFirstTabAsksForTheChosenRaces) {
     EXPECT_TRUE(std::filesystem::is_directory(home() + "new odds/"));
     ASSERT_EQ(runner->requests.size(), 2u);
     EXPECT_EQ(runner->requests[1].mode, kModeCardResult);
+}
+
+TEST_F(QuorinWindow, TheProgramsRunnerCollectsTheChosenRacesFromTheWindow) {
+    webtest::SimSite site({"--meetings", "2", "--next-day", "0", "--races", "2"});
+    site.Control("/_sim/clock", "set=10:00");
+    signIn(site, {"kind1"});
+    window->Collection().Timing().oddsPage = std::chrono::milliseconds(300);
+    window->SetRunner(std::make_unique<AcquisitionRunner>(window->Collection()));
+    checkItem("meetingList", 2);  // the second meeting only
+    click("notFinalButton");
+
+    const schedule::MeetingSchedule& s = window->Data().schedule;
+    for (const sim::Race& race : site.service.day().meetings[1].races) {
+        EXPECT_TRUE(std::filesystem::exists(RaceStemOf(odds(), s.At(2), race.no) + ".tan"))
+            << race.no;
+        EXPECT_FALSE(std::filesystem::exists(RaceStemOf(odds(), s.At(1), race.no) + ".tan"));
+    }
+    EXPECT_EQ(panel(3).rfind("取得時間", 0), 0u) << panel(3);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Quorin ver " + std::string(設定::kVersion));
+    EXPECT_FALSE(window->Busy());
 }
 
 TEST_F(QuorinWindow, PaddockCollectionFromTheSecondTabAsksForTheMarkedCells) {
