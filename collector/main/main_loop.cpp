@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "collector/run/acquisition.h"
 #include "collector/schedule/acquisition.h"
 
 namespace collector {
@@ -62,9 +63,7 @@ std::vector<DueRow> BuildDueRows(const schedule::MeetingSchedule& meetings, int 
             DueRow row;
             row.post = OnDay(now, {post / 60, post % 60});
             row.start = row.post - minutes(lead);
-            char no[8];
-            std::snprintf(no, sizeof no, " %02dR ", r);
-            row.label = meeting.venue + no + colonTime(clock_::Hhmm(row.start));
+            row.label = meeting.venue + RaceLabel(r) + colonTime(clock_::Hhmm(row.start));
             row.done = row.post < now;
             rows.push_back(std::move(row));
         }

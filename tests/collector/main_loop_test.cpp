@@ -4,7 +4,11 @@
 #include "collector/main/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
+#include <algorithm>
+
+#include "collector/main/startup.h"
 #include "collector/schedule/acquisition.h"
 #include "tests/support/schedule_lines.h"
 #include "tests/support/temp_folder.h"
@@ -36,7 +40,10 @@ class Loop : public ::testing::Test {
     // Runs `mode`, doing `onRun` meanwhile.
     MainLoop::Host Host() {
         MainLoop::Host h;
-        h.panel3 = [this](const std::string& t) { panel3 = t; };
+        h.panel3 = [this](const std::string& t) {
+            panel3 = t;
+            panel3s.push_back(t);
+        };
         h.panel4 = [this](const std::string& t) { panel4 = t; };
         h.stopTimer = [this] { timerOn = false; };
         h.collect = [this](int mode) {
@@ -58,6 +65,7 @@ class Loop : public ::testing::Test {
     testsupport::TempFolder folder;
     schedule::MeetingSchedule meetings;
     std::string panel3, panel4;
+    std::vector<std::string> panel3s;  // every text panel 3 was given
     bool timerOn = false, busy = false, writtenToday = false;
     std::vector<int> runs;
     int rereads = 0;
@@ -68,13 +76,18 @@ class Loop : public ::testing::Test {
 }  // namespace
 
 TEST(LoopTexts, LeadTimeAndCountdown) {
-    const std::pair<int, const char*> cases[] = {{0, "00:00"},  {10, "00:10"}, {59, "00:59"},
-                                                 {60, "01:00"}, {65, "01:05"}, {119, "01:59"},
-                                                 {120, "02:00"}};
+    const std::pair<int, const char*> cases[] = {{0, "00:00"},   {10, "00:10"}, {59, "00:59"},
+                                                 {60, "01:00"},  {65, "01:05"}, {119, "01:59"},
+                                                 {120, "02:00"}, {890, "14:50"}};
     for (const auto& [m, text] : cases) EXPECT_EQ(LeadTimeText(m), text) << m;
-    EXPECT_EQ(NextRunText(day(10, 0), day(10, 1, 30)), "次回取得　1 分 30 秒");
-    EXPECT_EQ(NextRunText(day(10, 0), day(11, 5)), "次回取得　65 分 0 秒");
-    EXPECT_EQ(NextRunText(day(10, 2), day(10, 1)), "次回取得　0 分 0 秒");
+    const std::tuple<clock_::TimePoint, clock_::TimePoint, const char*> countdowns[] = {
+        {day(10, 0), day(10, 1, 30), "次回取得　1 分 30 秒"},
+        {day(10, 0), day(10, 4, 30), "次回取得　4 分 30 秒"},
+        {day(10, 0), day(11, 5), "次回取得　65 分 0 秒"},
+        {day(10, 2), day(10, 1), "次回取得　0 分 0 秒"},  // already passed
+        {day(10, 1, 3), day(10, 1), "次回取得　0 分 0 秒"},
+    };
+    for (const auto& [now, next, text] : countdowns) EXPECT_EQ(NextRunText(now, next), text);
 }
 
 TEST_F(Loop, TimedRunsEveryFiveTimesOdzTimeMinutesFromTheStartTime) {
@@ -86,10 +99,14 @@ TEST_F(Loop, TimedRunsEveryFiveTimesOdzTimeMinutesFromTheStartTime) {
         EXPECT_EQ(panel3, kWaitingText);
         loop.Tick(day(10, 29, 59));  // before the start time: nothing
         EXPECT_TRUE(runs.empty());
+        panel3s.clear();
         loop.Tick(day(10, 30));
         EXPECT_EQ(runs, std::vector<int>{kModeChecked});
+        EXPECT_NE(std::find(panel3s.begin(), panel3s.end(), kCollectionStarted), panel3s.end());
         EXPECT_EQ(loop.NextRun(), day(10, 30) + minutes(interval)) << odzTime;
         EXPECT_EQ(panel3, NextRunText(day(10, 30), day(10, 30) + minutes(interval)));
+        loop.Tick(day(10, 32));  // between runs: the countdown
+        EXPECT_EQ(panel3, NextRunText(day(10, 32), day(10, 30) + minutes(interval)));
         loop.Tick(day(10, 30) + minutes(interval) - std::chrono::seconds(1));
         EXPECT_EQ(runs.size(), 1u);
         loop.Tick(day(10, 30) + minutes(interval));
@@ -113,7 +130,9 @@ TEST_F(Loop, EndTimeStopsTheTimerAfterItsMinute) {
 
 TEST_F(Loop, StopDuringATimedRunEndsTheTick) {
     loop.odzTime = 1;
+    loop.Stop();
     Start(kModeChecked, day(12, 0));
+    EXPECT_FALSE(loop.Stopped());  // starting clears the flag
     onRun = [this] { loop.Stop(); };
     loop.Tick(day(12, 0));
     EXPECT_EQ(runs.size(), 1u);
@@ -153,19 +172,80 @@ TEST_F(Loop, OneRaceIsFetchedOdzStartMinutesBeforePostThenTheDayIsClosed) {
 }
 
 TEST_F(Loop, PerRaceFetchOnlyWithOdzStartAndOnlyUntil2055) {
-    Load({{"大井", 1, "21:00"}});
-    loop.odzStart = 0;  // off, meetings or not
-    Start(kModeChecked, day(20, 0));
-    loop.Tick(day(20, 52));
-    EXPECT_TRUE(runs.empty());
+    struct Case {
+        int odzStart;
+        const char* post;
+        clock_::TimePoint at;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {0, "21:00", day(20, 52), false},      // off, meetings or not
+        {0, "15:00", day(14, 55), false},      //
+        {10, "21:00", day(20, 56), false},     // due since 20:50, but too late in the day
+        {10, "21:00", day(20, 55, 30), true},  // the last minute of the per-race fetch
+        {10, "10:15", day(10, 9, 59), false},  // due since 10:05, but too early
+        {10, "10:15", day(10, 10), true},
+    };
+    for (const Case& c : cases) {
+        Load({{"大井", 1, c.post}});
+        runs.clear();
+        loop.odzStart = c.odzStart;
+        loop.startTime = {10, 0};
+        Start(kModeChecked, day(10, 0));
+        loop.Tick(c.at);
+        EXPECT_EQ(runs, c.fetched ? std::vector<int>{kModeDue} : std::vector<int>{})
+            << c.odzStart << " " << c.post << " " << clock_::Hhmm(c.at);
+    }
+}
 
+TEST_F(Loop, EachRaceIsFetchedFromItsLeadTimeOneATick) {
+    Load({{"大井", 1, "15:00"}, {"大井", 2, "15:30"}});
     loop.odzStart = 10;
-    Start(kModeChecked, day(20, 0));
-    loop.Tick(day(20, 56));  // due since 20:50, but too late in the day
+    Start(kModeChecked, day(14, 0));
+    loop.Tick(day(14, 0));
     EXPECT_TRUE(runs.empty());
-    Start(kModeChecked, day(20, 0));
-    loop.Tick(day(20, 55, 30));
+    ASSERT_EQ(loop.Rows().size(), 2u);
+    EXPECT_EQ(panel4, "大井 01R 14:50");
+
+    loop.Tick(day(14, 50));
     EXPECT_EQ(runs, std::vector<int>{kModeDue});
+    EXPECT_EQ(panel4, "大井 02R 15:20");
+    EXPECT_EQ(loop.NextCheck(), day(15, 20));
+    loop.Tick(day(14, 51));
+    EXPECT_EQ(runs.size(), 1u);
+
+    // The last race: the next look is five minutes after its post time,
+    // which closes the day's per-race fetch.
+    loop.Tick(day(15, 25));
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(panel4, "大井 02R 15:20");
+    EXPECT_EQ(loop.NextCheck(), day(15, 35));
+    loop.Tick(day(15, 35));
+    EXPECT_EQ(panel4, kClosedText);
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(timerOn);
+}
+
+TEST_F(Loop, ATickDuringARunStartsNothingAndChangesNothing) {
+    // The window is busy while its run waits for pages and lets its timer
+    // tick meanwhile.
+    Load({{"大井", 1, "15:00"}});
+    loop.odzTime = 1;
+    loop.odzStart = 10;
+    Start(kModeChecked, day(14, 0));
+    std::vector<std::string> duringRun;
+    onRun = [&] {
+        busy = true;
+        const size_t shown = panel3s.size();
+        loop.Tick(day(14, 51));
+        duringRun.assign(panel3s.begin() + static_cast<std::ptrdiff_t>(shown), panel3s.end());
+        busy = false;
+    };
+    loop.Tick(day(14, 50));
+    // The due race, then the interval run; none of them twice.
+    EXPECT_EQ(runs, (std::vector<int>{kModeDue, kModeChecked}));
+    EXPECT_TRUE(duringRun.empty());  // not even the countdown
+    EXPECT_TRUE(timerOn);
 }
 
 TEST_F(Loop, RowsAreSortedByFetchTimeAndPanel4ShowsTheNext) {
@@ -208,6 +288,18 @@ TEST_F(Loop, AScheduleOfAnEarlierDayIsReadAgainAtMostEveryFiveMinutes) {
     EXPECT_EQ(runs.size(), 2u);  // and the timed run that is due
 }
 
+TEST_F(Loop, AStopDuringTheRereadEndsTheTickAtOnce) {
+    Load({{"大井", 1, "15:00"}}, "2024年1月1日");
+    loop.odzStart = 10;
+    Start(kModeChecked, day(14, 55));
+    onRun = [this] { loop.Stop(); };
+    loop.Tick(day(14, 55));  // 大井 1 would be due, but the stop comes first
+    EXPECT_EQ(runs, std::vector<int>{kModeNotFinal});
+    EXPECT_TRUE(loop.Rows().empty());
+    EXPECT_FALSE(timerOn);
+    EXPECT_EQ(panel3, kCollectionStopped);
+}
+
 TEST_F(Loop, AllRacesDoneStopsTheTimerOnceTheScheduleIsToday) {
     Load({{"大井", 1, "15:00"}});
     ASSERT_EQ(meetings.EndOfDay(), 1515);
@@ -220,4 +312,23 @@ TEST_F(Loop, AllRacesDoneStopsTheTimerOnceTheScheduleIsToday) {
     loop.Tick(day(15, 16));
     EXPECT_FALSE(timerOn);
     EXPECT_EQ(panel3, kAllRacesDone);
+}
+
+TEST_F(Loop, TheScheduleCountsAsTodaysByTheDateItsFileWasWritten) {
+    Load({{"大井", 1, "15:00"}});
+    const std::string path = folder.path().string() + "/Ovatinfo.txt";
+    struct Case {
+        int writtenDay, askedDay;
+        bool today;
+    };
+    for (const Case& c : {Case{1, 2, false}, Case{2, 2, true}, Case{3, 2, false}}) {
+        const time_t t =
+            std::chrono::system_clock::to_time_t(MakeLocal(2024, 1, c.writtenDay, 9, 0));
+        const timeval times[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimes(path.c_str(), times), 0);
+        EXPECT_EQ(WrittenOn(path, clock_::Yyyymmdd(MakeLocal(2024, 1, c.askedDay, 15, 46))),
+                  c.today)
+            << c.writtenDay;
+    }
+    EXPECT_FALSE(WrittenOn(path + ".none", "20240102"));
 }

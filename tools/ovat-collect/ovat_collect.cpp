@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "collector/main/main_loop.h"
+#include "collector/main/startup.h"
 #include "collector/run/acquisition.h"
-#include "collector/run/timed.h"
 #include "collector/schedule/paddock.h"
 #include "shared/race/folders.h"
 #include "shared/race/naming.h"
@@ -23,7 +25,7 @@ namespace ovatcollect {
 namespace {
 
 std::optional<std::chrono::milliseconds> attemptLimit, oddsPageWait;
-bool* activeStop = nullptr;  // the stop flag of the collection under way
+collector::MainLoop* activeLoop = nullptr;  // owns the stop flag of the collection under way
 
 constexpr const char* kUsage =
     "usage: ovat-collect [--service URL] [--mode N] [--once | --until HH:MM] [--home DIR]\n"
@@ -188,7 +190,7 @@ void SetOddsPageWait(std::chrono::milliseconds limit) {
 }
 
 void RequestStop() {
-    if (activeStop != nullptr) *activeStop = true;
+    if (activeLoop != nullptr) activeLoop->Stop();
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -290,8 +292,33 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     loginHooks.hideBrowser = [] { return true; };
     ログイン::Client client(*driver, home, meetings, loginHooks);
 
-    bool stop = false;
-    activeStop = &stop;
+    // The window's timer logic: it owns the stop flag that the runs test,
+    // the ticks below stand in for the window's one-second timer.
+    const std::string ovatinfo = 設定::ProgramFile(home, schedule::kOvatinfo);
+    bool timerOn = false;
+    int busy = 0;
+    std::function<void(int)> collect;
+    collector::MainLoop::Host loopHost;
+    loopHost.panel3 = [&status](const std::string& text) { status.Show(3, text); };
+    loopHost.panel4 = [&status](const std::string& text) { status.Show(4, text); };
+    loopHost.stopTimer = [&timerOn] { timerOn = false; };
+    loopHost.collect = [&collect, &busy](int mode) {
+        ++busy;
+        collect(mode);
+        --busy;
+    };
+    loopHost.rereadMeetings = [&] {
+        ++busy;
+        client.Login_Open(0, 0, {settings.InetId, settings.PatId, settings.PatNumber, ""});
+        driver->Page_Unload();
+        --busy;
+    };
+    loopHost.busy = [&busy] { return busy > 0; };
+    loopHost.scheduleWrittenToday = [&ovatinfo](clock_::TimePoint now) {
+        return collector::WrittenOn(ovatinfo, clock_::Yyyymmdd(now));
+    };
+    collector::MainLoop loop(std::move(loopHost));
+    activeLoop = &loop;
     collector::PaddockTable paddock;
     collector::RunHooks hooks;
     hooks.setPanel3 = [&out](const std::string& text) {
@@ -313,12 +340,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << "  not saved (" << where << (e.race > 0 ? "" : " ") << kindName(e.kind)
             << "): " << e.result.Text() << "\n";
     };
-    collector::Acquisition run(*driver, client, settings, venues, stop, hooks);
+    collector::Acquisition run(*driver, client, settings, venues, loop.StopFlag(), hooks);
     if (oddsPageWait) run.Timing().oddsPage = *oddsPageWait;
 
     collector::RunReport total;
     bool failed = false;
-    auto collect = [&](int mode) {
+    collect = [&](int mode) {
         out << "run in mode " << mode << " (" << modeName(mode) << ")\n";
         const collector::RunReport r = run.Run(mode);
         printReport(out, r);
@@ -342,36 +369,30 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (o.until < 0) {
         collect(o.mode);
     } else {
-        collector::TimedHooks timedHooks;
-        timedHooks.status = [&status](int panel, const std::string& text) {
-            status.Show(panel, text);
-        };
-        timedHooks.run = collect;
-        timedHooks.readMeetings = [&] {
-            client.Login_Open(0, 0, {settings.InetId, settings.PatId, settings.PatNumber, ""});
-            driver->Page_Unload();
-        };
-        collector::TimedCollection timed(meetings, settings, stop,
-                                         設定::ProgramFile(home, schedule::kOvatinfo), timedHooks);
         // The schedule as the window has it at its start.
         std::vector<std::string> notes;
-        meetings.Load(設定::ProgramFile(home, schedule::kOvatinfo),
-                      {schedule::Program::Quorin, settings.OdzDir}, notes);
-        const std::string now = clock_::Hhmm(clock_::Now());
-        const int from = std::stoi(now.substr(0, 2)) * 60 + std::stoi(now.substr(2, 2));
-        out << "timed collection until " << collector::HoursMinutes(o.until) << " in mode "
+        meetings.Load(ovatinfo, {schedule::Program::Quorin, settings.OdzDir}, notes);
+        const clock_::TimePoint now = clock_::Now();
+        const std::string hhmm = clock_::Hhmm(now);
+        loop.meetings = &meetings;
+        loop.odzTime = settings.OdzTime;
+        loop.odzStart = settings.OdzStart;
+        loop.startTime = {std::stoi(hhmm.substr(0, 2)), std::stoi(hhmm.substr(2, 2))};
+        loop.endTime = {o.until / 60, o.until % 60};
+        out << "timed collection until " << collector::LeadTimeText(o.until) << " in mode "
             << o.mode << ": a run every " << 5 * settings.OdzTime << " minutes"
             << (settings.OdzStart > 0
                     ? ", each race " + std::to_string(settings.OdzStart) + " minutes before post"
                     : std::string())
             << "\n";
-        timed.Start(o.mode, from, o.until);
-        while (timed.Active()) {
-            timed.Tick();
-            if (timed.Active()) WaitMs(1000);
+        loop.Start(o.mode, now);
+        timerOn = true;
+        while (timerOn) {
+            loop.Tick(clock_::Now());
+            if (timerOn) WaitMs(1000);
         }
     }
-    activeStop = nullptr;
+    activeLoop = nullptr;
 
     if (o.until >= 0) {
         out << "all runs: " << total.saved << " files saved, " << total.notSaved << " not saved, "

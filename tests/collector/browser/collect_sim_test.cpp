@@ -7,8 +7,8 @@
 
 #include <sstream>
 
+#include "collector/main/main_loop.h"
 #include "collector/run/acquisition.h"
-#include "collector/run/timed.h"
 #include "shared/race/naming.h"
 #include "shared/records/odds_store.h"
 #include "shared/records/payouts.h"
@@ -270,9 +270,9 @@ TEST_F(CollectCommand, TimedCollectionEndsOnTheStopFlag) {
     });
     poll.start(5);
     EXPECT_EQ(Collect({"--until", "21:30"}), 0) << err << out;
-    EXPECT_TRUE(has(out, "status panel 3: " + std::string(kTimedStart))) << out;
+    EXPECT_TRUE(has(out, "status panel 3: " + std::string(kCollectionStarted))) << out;
     EXPECT_TRUE(has(out, "; stopped")) << out;
-    EXPECT_TRUE(has(out, "status panel 3: " + std::string(kTimedStopped))) << out;
+    EXPECT_TRUE(has(out, "status panel 3: " + std::string(kCollectionStopped))) << out;
 }
 
 TEST_F(CollectCommand, BadSettingsAreRefusedBeforeAnyPage) {
