@@ -67,8 +67,9 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--service") {
-            if (!value(o.service)) return "--service needs the entry address";
+        std::string error;
+        if (ovatweb::CommonOption(args, i, o.service, o.timing, error)) {
+            if (!error.empty()) return error;
         } else if (a == "--mode") {
             if (!value(v) || (v != "0" && v != "1" && v != "2" && v != "3" && v != "9"))
                 return "--mode takes 0, 1, 2, 3 or 9";
@@ -79,16 +80,8 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             if (!value(v) || (o.until = minuteOfDay(v)) < 0) return "--until takes a time HH:MM";
         } else if (a == "--clock") {
             if (!value(v) || (o.clock = minuteOfDay(v)) < 0) return "--clock takes a time HH:MM";
-        } else if (a == "--home") {
-            if (!value(v)) return "--home needs a folder";
-        } else if (a.rfind("--home=", 0) == 0) {
-            continue;
-        } else if (a == "--timing") {
-            o.timing = true;
         } else {
-            return "unknown option \"" + a +
-                   "\" (sign-in values are never given on the command "
-                   "line: store them with scripts/set-account 1)";
+            return ovatweb::UnknownOption(a, "scripts/set-account 1");
         }
     }
     if (once && o.until >= 0) return "give --once or --until, not both";

@@ -55,8 +55,9 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--service") {
-            if (!value(o.service)) return "--service needs the entry address";
+        std::string error;
+        if (CommonOption(args, i, o.service, o.timing, error)) {
+            if (!error.empty()) return error;
         } else if (a == "--account") {
             if (!value(v) || v.size() != 1 || v[0] < '1' || v[0] > '3')
                 return "--account takes 1, 2 or 3";
@@ -65,15 +66,8 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             if (!value(v) || (v != "tessaro" && v != "quorin"))
                 return "--program takes tessaro or quorin";
             o.program = v == "quorin" ? web::Program::kQuorin : web::Program::kTessaro;
-        } else if (a == "--home") {
-            if (!value(v)) return "--home needs a folder";
-        } else if (a.rfind("--home=", 0) == 0) {
-            continue;
-        } else if (a == "--timing") {
-            o.timing = true;
         } else {
-            return "unknown option \"" + a + "\" (sign-in values are never given on the "
-                   "command line: store them with scripts/set-account)";
+            return UnknownOption(a, "scripts/set-account");
         }
     }
     if (o.program == web::Program::kQuorin && o.account != 0)
@@ -251,6 +245,35 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (o.timing) PrintTiming(out, std::chrono::steady_clock::now() - started, driver->Stats());
     return code;
+}
+
+bool CommonOption(const std::vector<std::string>& args, size_t& i, std::string& service,
+                  bool& timing, std::string& error) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into, const char* missing) {
+        if (i + 1 >= args.size()) {
+            error = missing;
+            return;
+        }
+        into = args[++i];
+    };
+    std::string folder;
+    if (a == "--service") {
+        value(service, "--service needs the entry address");
+    } else if (a == "--home") {
+        value(folder, "--home needs a folder");
+    } else if (a == "--timing") {
+        timing = true;
+    } else if (a.rfind("--home=", 0) != 0) {
+        return false;
+    }
+    return true;
+}
+
+std::string UnknownOption(const std::string& option, const std::string& setAccount) {
+    return "unknown option \"" + option +
+           "\" (sign-in values are never given on the command line: store them with " +
+           setAccount + ")";
 }
 
 }  // namespace ovatweb

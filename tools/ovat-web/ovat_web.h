@@ -24,6 +24,16 @@ namespace ovatweb {
 // missing settings.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// Options both headless tools take: --service URL, --home DIR (and
+// --home=DIR; the program folder lookup reads them) and --timing. True when
+// args[i] is one of them; i is moved past its value, and `error` says what
+// is missing.
+bool CommonOption(const std::vector<std::string>& args, size_t& i, std::string& service,
+                  bool& timing, std::string& error);
+// The answer to an option the tool does not know; sign-in values never come
+// from the command line.
+std::string UnknownOption(const std::string& option, const std::string& setAccount);
+
 // Where the time of a command went, `total` long, from the page driver's
 // account: the browser, our parsing and reading, fixed waits and the rest.
 void PrintTiming(std::ostream& out, web::DriverStats::Duration total, const web::DriverStats& s);
