@@ -21,6 +21,7 @@
 
 #include "collector/main/window_rules.h"
 #include "collector/ui/paddock_grid.h"
+#include "desktop/sizing.h"
 #include "shared/race/folders.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/home.h"
@@ -31,7 +32,6 @@ namespace collector {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
 constexpr int kWindowWidth = 7905, kWindowHeight = 6540;
 constexpr std::array<int, 4> kPanelWidths = {1000, 800, 0, 2000};
 constexpr const char* kHelpTitle = "Quorin HELP";
@@ -363,13 +363,10 @@ void MainWindow::buildWindow() {
     setCentralWidget(central);
     buildMenus();
 
-    const double pxPerTwip = logicalDpiX() / static_cast<double>(kTwipsPerInch);
     for (size_t i = 0; i < panels_.size(); ++i) {
-        auto* label = new QLabel;
+        auto* label = new desktop::StatusPanel(kPanelWidths[i]);
         label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         label->setAlignment(Qt::AlignCenter);
-        if (kPanelWidths[i] > 0)
-            label->setFixedWidth(static_cast<int>(kPanelWidths[i] * pxPerTwip));
         if (i == 1) label->setFrameStyle(QFrame::Panel | QFrame::Raised);
         statusBar()->addWidget(label, kPanelWidths[i] == 0 ? 1 : 0);
         panels_[i] = label;
@@ -377,11 +374,9 @@ void MainWindow::buildWindow() {
     SetPanel(1, dateText(clock_::Now()).toStdString());
     SetPanel(2, "ver " + std::string(設定::kVersion));
 
-    const QSize wanted(static_cast<int>(kWindowWidth * pxPerTwip),
-                       static_cast<int>(kWindowHeight * pxPerTwip));
-    resize(wanted.expandedTo(sizeHint()));
-    move(static_cast<int>(data_.settings.frmMainLeft * pxPerTwip),
-         static_cast<int>(data_.settings.frmMainTop * pxPerTwip));
+    desktop::SizeWindow(*this, kWindowWidth, kWindowHeight);
+    move(desktop::PositionToPixels(*this, data_.settings.frmMainLeft),
+         desktop::PositionToPixels(*this, data_.settings.frmMainTop));
 }
 
 void MainWindow::loadControls() {
@@ -761,9 +756,8 @@ void MainWindow::showVersion() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (windowState() == Qt::WindowNoState) {
-        const double twipsPerPx = kTwipsPerInch / static_cast<double>(logicalDpiX());
-        data_.settings.frmMainTop = static_cast<int>(y() * twipsPerPx);
-        data_.settings.frmMainLeft = static_cast<int>(x() * twipsPerPx);
+        data_.settings.frmMainTop = desktop::PositionToTwips(*this, y());
+        data_.settings.frmMainLeft = desktop::PositionToTwips(*this, x());
     }
     loop_.Stop();
     closeHelp();

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "collector/main/window_rules.h"
+#include "desktop/sizing.h"
 
 namespace collector {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr int kRows = PaddockTable::kKinds + 1;
 constexpr int kColumns = PaddockTable::kRaces + 1;
 const QColor kShade(224, 224, 224);
+// The smallest row and race column, in twips.
+constexpr int kMinRowTwips = 300, kMinRaceTwips = 450;
 
 QTableWidgetItem* cell(QTableWidget& grid, int row, int column) {
     QTableWidgetItem* item = grid.item(row, column);
@@ -42,21 +45,16 @@ PaddockGrid::PaddockGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent
     p.setColor(QPalette::Highlight, Qt::blue);
     p.setColor(QPalette::HighlightedText, Qt::white);
     setPalette(p);
-    const int rowHeight = fontMetrics().height() + 6;
-    const int raceWidth = fontMetrics().horizontalAdvance(QStringLiteral("○○")) + 8;
-    setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("三連複")) + 12);
-    for (int c = 1; c < kColumns; ++c) {
-        setColumnWidth(c, raceWidth);
-        cell(*this, 0, c)->setText(QString::number(c));
-    }
-    for (int r = 0; r < kRows; ++r) setRowHeight(r, rowHeight);
+    for (int c = 1; c < kColumns; ++c) cell(*this, 0, c)->setText(QString::number(c));
     cell(*this, 0, 0);
     for (int r = 1; r < kRows; ++r)
         cell(*this, r, 0)->setText(QString::fromUtf8(kPaddockRows[static_cast<size_t>(r - 1)]));
-    int width = 2 * frameWidth(), height = 2 * frameWidth();
-    for (int c = 0; c < kColumns; ++c) width += columnWidth(c);
-    for (int r = 0; r < kRows; ++r) height += rowHeight;
-    setFixedSize(width, height);
+    fit();
+}
+
+// Every row and column whole, as wide as two marks at least.
+void PaddockGrid::fit() {
+    desktop::FitGrid(*this, kMinRowTwips, kMinRaceTwips);
 }
 
 void PaddockGrid::ShowMeeting(const PaddockTable& table, int meeting,
@@ -69,6 +67,7 @@ void PaddockGrid::ShowMeeting(const PaddockTable& table, int meeting,
             item->setText(QString::fromStdString(table.Cell(meeting, c, r)));
             item->setToolTip(m ? QString::fromStdString(PaddockTip(*m, r, c)) : QString());
         }
+    fit();
 }
 
 QRect PaddockGrid::CellRect(int row, int column) const {

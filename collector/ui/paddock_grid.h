@@ -26,6 +26,9 @@ class PaddockGrid : public QTableWidget {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void fit();
 };
 
 }  // namespace collector

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "shared/settings/version.h"
 #include "shared/settings/wait.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_fit.h"
 #include "tests/webclient/sim_site.h"
 #include "webclient/browser/fake_host.h"
 
@@ -575,4 +577,26 @@ TEST_F(QuorinWindow, MenusAndTheArchiveEntries) {
     window->Data().settings.OdzDir = odds();
     click("notFinalButton");
     EXPECT_EQ(panel(3), "取得処理がありません");
+}
+
+// Every label, status panel, button, tab and paddock cell shows its text
+// whole with the fonts of the platform it runs on (the test runs offscreen
+// and on a display server, at screen scales 1 and 2).
+TEST_F(QuorinWindow, ShowsEveryTextWhole) {
+    webtest::SimSite site;
+    signIn(site, {"kind1", "kind2", "kind3", "kind8", "kind9", "kind10"});
+    window->SetPanel(4, "取得マーク 108 件、保存 24 件、未保存 84 件");
+    child<QComboBox>("meetingChooser")->setCurrentIndex(1);
+    auto* tabs = child<QTabWidget>("tabs");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const std::vector<std::string> cut = testsupport::TextsNotWhole(*window);
+        EXPECT_TRUE(cut.empty()) << "tab " << tab << ":\n"
+                                 << [&] {
+                                        std::string all;
+                                        for (const std::string& c : cut) all += c + "\n";
+                                        return all;
+                                    }();
+    }
 }
