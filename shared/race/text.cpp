@@ -183,6 +183,21 @@ std::string ComboKey3Packed(long a, long b, long c) {
     return twoDigits(o[0]) + twoDigits(o[1]) + twoDigits(o[2]);
 }
 
+std::string FullWidthNumber(long n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (char c : digits) {
+        if (c == '-') {
+            out += "－";
+            continue;
+        }
+        // U+FF10 + digit, in UTF-8: EF BC 90..99
+        out += "\xEF\xBC";
+        out += static_cast<char>(0x90 + (c - '0'));
+    }
+    return out;
+}
+
 std::string VenueSortRank(std::string_view venue) {
     const VenueEntry* v = findVenue(venue);
     return std::string(v ? v->rank : "00");

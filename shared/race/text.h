@@ -51,6 +51,10 @@ std::string ComboKey2(long a, long b);
 std::string ComboKey3(long a, long b, long c);
 std::string ComboKey3Packed(long a, long b, long c);
 
+// The decimal digits of a whole number as full-width characters (3 → "３",
+// 12 → "１２"), as the windows show counts and account numbers.
+std::string FullWidthNumber(long n);
+
 // Two-digit sort rank ("25" for 大井 ... "00" for an unknown name).
 std::string VenueSortRank(std::string_view venue);
 // Two-digit venue code ("33" for 大井); "" for an empty name, "99" unknown.
