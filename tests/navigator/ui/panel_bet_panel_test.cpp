@@ -12,11 +12,14 @@
 
 #include "navigator/bets/bet_list.h"
 #include "navigator/ui/panels/bet_panel.h"
+#include "shared/race/naming.h"
+#include "shared/records/odds_store.h"
 #include "shared/schedule/schedule.h"
 #include "shared/settings/ini.h"
 #include "shared/settings/settings.h"
 #include "tests/navigator/bets_fixtures.h"
 #include "tests/navigator/ui/panel_test_support.h"
+#include "tests/support/odds_files.h"
 #include "tests/support/temp_folder.h"
 
 using namespace navigator;
@@ -357,6 +360,39 @@ TEST_F(BetPanelTest, StakeRulesOfTheContentCheckAndTheEditMenu) {
     panel_->EqualPayout();
     ASSERT_FALSE(status_.empty());
     EXPECT_EQ(status_.back(), "計算対象の買目がありません");
+}
+
+TEST_F(BetPanelTest, ContentCheckLooksUpTheOddsThenStakes) {
+    // 大井 race 11 with a win snapshot: horse 1 at 3.0, horse 2 at 1.5.
+    schedule_ = betstest::Schedule(temp_.path(), {{"大井", 11, "15:00"}});
+    const std::string stem =
+        race::RaceStem(settings_.OdzDir, race::RaceName(schedule_.At(1).Key(), 11));
+    std::filesystem::create_directories(std::filesystem::path(stem).parent_path());
+    testsupport::AppendSnapshots(odds::OddsKind::Tan, 2, stem + ".tan", {"1450"},
+                                 [](odds::OddsLine& l) {
+                                     l.SetHorse(1, 1, "ウマ", "3.0", "1.1", "1.3");
+                                     l.SetHorse(2, 2, "ウマ", "1.5", "1.0", "1.2");
+                                 });
+    chooseRace(11);
+    list("typeList")->setCurrentRow(0);
+    numbers("numberListA", {1, 2});
+    check("calcCheck")->setChecked(true);
+    combo("ruleList")->setCurrentIndex(1);  // 目標払戻 of 10000
+    click("addButton");
+    click("contentCheckButton");
+    ASSERT_EQ(list_.Count(), 2);
+    EXPECT_EQ(list_.Row(1)[bets::Odds], "3.0");
+    EXPECT_EQ(list_.Row(1)[bets::Stake], "3400");  // 3333
+    EXPECT_EQ(list_.Row(2)[bets::Odds], "1.5");
+    EXPECT_EQ(list_.Row(2)[bets::Stake], "6700");  // 6666
+
+    // With the win range 1 to 2 on, horse 1 is not to be sent.
+    settings_.OddsSiki[0] = 1;
+    settings_.OddsMax[0] = 2;
+    list_.Row(1)[bets::Mark].clear();
+    click("contentCheckButton");
+    EXPECT_EQ(list_.Row(1)[bets::Mark], "×");
+    EXPECT_EQ(list_.Row(2)[bets::Mark], "");
 }
 
 TEST_F(BetPanelTest, RowsGoBackIntoThePanelAndAreReplaced) {
