@@ -92,7 +92,8 @@ void ConditionsDialog::build() {
         l->setObjectName(QStringLiteral("wheel%1").arg(wheel));
         l->addItems(items(WheelItems(wheel)));
         l->setCurrentRow(0);
-        l->setFixedWidth(64);
+        l->setFixedWidth(84);
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->setFixedHeight(84);
         w_->wheels[static_cast<size_t>(wheel)] = l;
         wl->addWidget(l);

@@ -24,11 +24,13 @@ namespace navigator {
 
 namespace {
 
-QListWidget* list(const char* name, const QStringList& entries, int rows) {
+QListWidget* list(const char* name, const QStringList& entries, int rows, int width) {
     auto* w = new QListWidget;
     w->setObjectName(QString::fromLatin1(name));
     w->addItems(entries);
     w->setMaximumHeight(rows * 18 + 6);
+    w->setFixedWidth(width);
+    w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return w;
 }
 
@@ -92,16 +94,16 @@ void BetPanel::build() {
     auto* edit = new QGroupBox(QStringLiteral("買目の作成と編集"));
     edit->setObjectName("betEditFrame");
     auto* grid = new QGridLayout(edit);
-    w_->region = list("regionList", items(bets::kRegions), 5);
-    w_->venue = list("venueList", {}, 5);
-    w_->races = list("raceList", items(PanelRaceItems()), 6);
+    w_->region = list("regionList", items(bets::kRegions), 5, 90);
+    w_->venue = list("venueList", {}, 5, 90);
+    w_->races = list("raceList", items(PanelRaceItems()), 6, 64);
     w_->races->setSelectionMode(QAbstractItemView::MultiSelection);
-    w_->type = list("typeList", items(bets::kPanelTypes), 6);
+    w_->type = list("typeList", items(bets::kPanelTypes), 6, 80);
     const char* numberNames[3] = {"numberListA", "numberListB", "numberListC"};
     const char* numberTitles[3] = {"軸", "相1", "相2"};
     const QStringList numbers = items(PanelNumberItems());
     for (int i = 0; i < 3; ++i) {
-        QListWidget* l = list(numberNames[i], {}, 6);
+        QListWidget* l = list(numberNames[i], {}, 6, 64);
         for (const QString& n : numbers) {
             auto* item = new QListWidgetItem(n, l);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -137,7 +139,7 @@ void BetPanel::build() {
     w_->previousDay = check(QStringLiteral("前日"), "previousDayCheck");
     auto* checks = new QHBoxLayout;
     for (QCheckBox* c : {w_->box, w_->ura, w_->calc, w_->previousDay}) checks->addWidget(c);
-    grid->addLayout(checks, 4, 0, 1, 4);
+    grid->addLayout(checks, 4, 0, 1, 7);
 
     QPushButton* clear =
         button(QStringLiteral("選択解除"), "clearSelectionButton", QStringLiteral("枠馬の解除"));
@@ -147,8 +149,9 @@ void BetPanel::build() {
     QPushButton* add = button(QStringLiteral("リスト追加"), "addButton");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {clear, checkButton, details, add}) buttons->addWidget(b);
-    grid->addLayout(buttons, 4, 4, 1, 3);
-    outer->addWidget(edit, 1);
+    grid->addLayout(buttons, 5, 0, 1, 7);
+    grid->setColumnStretch(7, 1);
+    outer->addWidget(edit);
 
     auto* keypadFrame = new QGroupBox(QStringLiteral("単価配分設定およびネットバンク入金"));
     keypadFrame->setObjectName("keypadFrame");
