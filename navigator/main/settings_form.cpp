@@ -124,7 +124,8 @@ bool SettingsForm::HasValue(int account, int field) const {
 void SettingsForm::Type(int account, int field, std::string value) {
     if (account < 0 || account >= 3 || field < 0 || field >= 4) return;
     auto& slot = typed_[static_cast<size_t>(account)][static_cast<size_t>(field)];
-    if (value.empty())
+    // Blanks alone are no value: the one in use stays.
+    if (value.find_first_not_of(" \t\u3000") == std::string::npos)
         slot.reset();
     else
         slot = std::move(value);

@@ -82,7 +82,7 @@ class SettingsForm {
 
     // Whether value `field` (0..3) of account `account` (0..2) is set.
     bool HasValue(int account, int field) const;
-    // A value typed into a box; empty keeps the value in use.
+    // A value typed into a box; empty or blank keeps the value in use.
     void Type(int account, int field, std::string value);
     // Clears the four values of the account on "OK" (typed values after
     // this still count).

@@ -13,6 +13,7 @@
 
 #include "navigator/bets/bet_odds.h"
 #include "shared/settings/ini.h"
+#include "shared/settings/quorin_settings.h"
 #include "shared/settings/settings.h"
 #include "tests/navigator/ui/panel_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -123,6 +124,9 @@ TEST_F(ConditionsDialogTest, WheelsAndOkStoreTheConditions) {
     EXPECT_TRUE(bets::InRange("12.0", c.ranges[2]));
     EXPECT_FALSE(bets::InRange("12.1", c.ranges[2]));
     EXPECT_FALSE(bets::InRange("5.4", c.ranges[2]));
+    // Quorin still reads the file as it did.
+    設定::QuorinSettings q;
+    EXPECT_TRUE(設定::Settings_Load(q, folder_).empty());
 }
 
 TEST_F(ConditionsDialogTest, CancelKeepsWhatTookEffectAndLeavesTheFile) {

@@ -111,6 +111,7 @@ TEST_F(SettingsDialogTest, TypedAccountReachesTessaroAndQuorin) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(get<QLineEdit>("account0_2"), &press);
     }
+    QTest::keyClicks(get<QLineEdit>("account1_1"), "  ");  // blanks keep the value
     get<QPushButton>("clearAccount2")->click();
     ok();
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
@@ -130,6 +131,7 @@ TEST_F(SettingsDialogTest, TypedAccountReachesTessaroAndQuorin) {
     EXPECT_EQ(settings_.Accounts[0].JnbPatNumber, "Secret77");
     EXPECT_EQ(settings_.Accounts[1].PatNumber, "Pin8765");
     EXPECT_EQ(settings_.Accounts[1].InetId, "second9");
+    EXPECT_EQ(settings_.Accounts[1].PatId, "33334444");
     EXPECT_EQ(settings_.Accounts[2].InetId, "");
     EXPECT_EQ(settings_.Accounts[2].JnbPatNumber, "");
 
