@@ -106,14 +106,10 @@ void ConditionsDialog::build() {
         new QGroupBox(QStringLiteral("ＴＯＴＡＬ損益条件（停止しないは全馬場一括判定のみ有効）"));
     auto* pg = new QGridLayout(pnlFrame);
     auto switchBox = [this](const QString& text, const char* name, ConditionSwitch which) {
-        auto* c = new QCheckBox(text);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setChecked(form_->Switch(which));
-        connect(c, &QCheckBox::toggled, this, [this, which](bool on) {
+        return SwitchBox(text, name, form_->Switch(which), this, [this, which](bool on) {
             form_->SetSwitch(which, on);
             Q_EMIT settingChanged();
         });
-        return c;
     };
     w_->loss = new QLineEdit(q(form_->loss));
     w_->loss->setObjectName("moneyMin");

@@ -172,14 +172,10 @@ void SettingsDialog::build() {
     ol->addWidget(speedFrame, 0, 0, 1, 2);
 
     auto switchBox = [this](const QString& text, const char* name, SettingSwitch which) {
-        auto* c = new QCheckBox(text);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setChecked(form_->Switch(which));
-        connect(c, &QCheckBox::toggled, this, [this, which](bool on) {
+        return SwitchBox(text, name, form_->Switch(which), this, [this, which](bool on) {
             form_->SetSwitch(which, on);
             Q_EMIT settingChanged();
         });
-        return c;
     };
 
     auto* startFrame = new QGroupBox(QStringLiteral("発走時間"));

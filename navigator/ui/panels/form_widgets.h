@@ -1,12 +1,14 @@
 #pragma once
 // Small pieces the panel and the dialogs share: UTF-8 texts as QStrings,
 // list items, and the "OK" / "ｷｬﾝｾﾙ" buttons of a dialog.
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,17 @@ inline QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+// A check box named `name` that starts as `on` and hands every change to
+// `changed`.
+inline QCheckBox* SwitchBox(const QString& text, const char* name, bool on, QObject* context,
+                            std::function<void(bool)> changed) {
+    auto* c = new QCheckBox(text);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(on);
+    QObject::connect(c, &QCheckBox::toggled, context, std::move(changed));
+    return c;
 }
 
 }  // namespace navigator
