@@ -65,7 +65,8 @@ PostBoardWindow::PostBoardWindow(const schedule::MeetingSchedule& schedule,
     }
     // Panel 1 is a clock kept up by the board itself.
     auto showClock = [this] {
-        panels_[0]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        const std::string hhmm = clock_::Hhmm(clock_::Now());
+        panels_[0]->setText(q(hhmm.substr(0, 2) + ":" + hhmm.substr(2)));
     };
     showClock();
     clockTimer_.setInterval(1000);
