@@ -139,7 +139,7 @@ inline std::string OddsLineOf(const RacePlan& p, OddsKind kind, int s) {
 inline records::DenCard CardOf(const RacePlan& p) {
     records::DenCard c;
     c.Baba = p.Venue;
-    c.Race = std::to_string(p.Race);
+    c.Race = (p.Race < 10 ? "0" : "") + std::to_string(p.Race);
     c.Tosu = std::to_string(p.Runners);
     c.Turf = "ダ";
     c.Kyori = "1600";
@@ -182,7 +182,7 @@ inline std::vector<int> Finish(const RacePlan& p) {
 inline records::SeiResult ResultOf(const RacePlan& p) {
     records::SeiResult r;
     r.Baba = p.Venue;
-    r.Race = std::to_string(p.Race);
+    r.Race = (p.Race < 10 ? "0" : "") + std::to_string(p.Race);
     r.Date = p.Date;
     r.Tosu = std::to_string(p.Runners);
     r.Kyori = "1600";

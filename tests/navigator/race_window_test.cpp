@@ -9,6 +9,8 @@
 #include "shared/schedule/ovatinfo.h"
 #include "shared/schedule/schedule.h"
 #include "shared/settings/ini.h"
+#include "navigator/accounting/bet_log.h"
+#include "tests/navigator/accounting_fixtures.h"
 #include "tests/navigator/race_files.h"
 #include "tests/support/schedule_lines.h"
 #include "tests/support/temp_folder.h"
@@ -305,6 +307,40 @@ TEST_F(RaceWindowTest, AddsHighlightedBetsWithTheUnitStake) {
     w().Click(GridId::Ninki, 2, 1);
     EXPECT_TRUE(w().AddBets(kMaxRows, clock_::Now()).empty());
     EXPECT_EQ(errors_, std::vector<std::string>{"最高 3000件です。"});
+}
+
+TEST_F(RaceWindowTest, ShowsTheDaysLoggedBetsOnTheRaceOnly) {
+    ASSERT_TRUE(accounting::Log_Append(
+                    settings_.LogDir,
+                    accttest::Receipt("200812251500", "1",
+                                      {accttest::Bet("○", "大井", "1R", "単勝", "3", "100円"),
+                                       accttest::Bet("○", "大井", "2R", "馬複", "1-2", "200円")},
+                                      "300円"))
+                    .ok);
+    w().ChooseMeeting(1);
+    w().ChooseRace(1);
+    const grid::Grid& log = *w().GridOf(GridId::Log);
+    ASSERT_EQ(log.Rows(), 2);
+    EXPECT_EQ(log.Text(0, 1), "買目");
+    EXPECT_EQ(log.Text(1, 0), "単勝");
+    EXPECT_EQ(log.Text(1, 2), racefiles::WinOdds(3, 2));
+    // The other meeting's race has no logged bet: none is shown.
+    w().ChooseMeeting(2);
+    w().ChooseRace(1);
+    EXPECT_TRUE(grid::Empty(*w().GridOf(GridId::Log)));
+}
+
+TEST_F(RaceWindowTest, PreviewTakesTheGridOfTheTabInFront) {
+    w().ChooseMeeting(1);
+    w().ChooseRace(1);
+    w().View.RightTab = オッズ読込::kCardTab;
+    RaceWindow::Preview p = w().PreviewOfTab();
+    EXPECT_EQ(p.Table, &w().View.Card);
+    EXPECT_EQ(p.Title, "大井 01R 2008年 12月 25日 テスト特別  出馬表");
+    w().View.RightTab = オッズ読込::kWideTab;
+    EXPECT_EQ(w().PreviewOfTab().Table, &w().View.Matrix[matrix::kWide]);
+    w().View.RightTab = オッズ読込::kAllPairTab;
+    EXPECT_EQ(w().PreviewOfTab().Table, nullptr);
 }
 
 TEST_F(RaceWindowTest, SavedRaceCardsAreListedByDateThenVenue) {

@@ -276,11 +276,7 @@ QWidget* frmDen::raceFrame() {
         {"開催", "開催スタッフデータ読込", [this] { logic_->LoadMeetingStaff(); }},
         {"過去", "過去スタッフデータ読込", [this] { logic_->LoadPastStaff(); }},
         {"買目", "買目の追加", [this] { addBets(); }},
-        {"再読込", "オッズ再読込",
-         [this] {
-             logic_->Reload();
-             logic_->ChooseTable(0);
-         }},
+        {"再読込", "オッズ再読込", [this] { logic_->Reload(); }},
     };
     for (const B& b : bs) {
         auto* button = new QPushButton(b.text, box);

@@ -102,7 +102,7 @@ inline std::string OddsLine(const sim::Meeting& m, const sim::Race& r, const sim
 inline records::DenCard Card(const sim::Meeting& m, const sim::Race& r) {
     records::DenCard c;
     c.Baba = m.venue;
-    c.Race = std::to_string(r.no);
+    c.Race = (r.no < 10 ? "0" : "") + std::to_string(r.no);
     c.Tosu = std::to_string(r.Runners());
     c.Turf = r.surface;
     c.Kyori = std::to_string(r.distance);
@@ -133,7 +133,7 @@ inline records::DenCard Card(const sim::Meeting& m, const sim::Race& r) {
 inline records::SeiResult Result(const sim::Meeting& m, const sim::Race& r) {
     records::SeiResult s;
     s.Baba = m.venue;
-    s.Race = std::to_string(r.no);
+    s.Race = (r.no < 10 ? "0" : "") + std::to_string(r.no);
     s.Date = m.date.Yyyymmdd();
     s.Tosu = std::to_string(r.Runners());
     s.Kyori = std::to_string(r.distance);
