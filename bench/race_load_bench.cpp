@@ -98,13 +98,7 @@ void readers(benchmark::State& state, const std::string& time) {
     const std::string stem = racefiles::Stem(r.folder, r.plan);
     for (auto _ : state) {
         オッズ読込::RaceReaders readers;
-        readers.Tan.Pat_Tan_Time(stem, time);
-        readers.Wak.Pat_Wak_Time(stem, time);
-        readers.Uma.Pat_Uma_Time(stem, time);
-        readers.Tan2.Pat_Tan_Time(stem, time);
-        readers.Wide.Pat_Wide_Time(stem, time);
-        readers.Fuk.Pat_Fuk_Time(stem, time);
-        readers.Tan3.Pat_Tan_Time(stem, time);
+        readers.LoadOdds(stem, time);
         benchmark::DoNotOptimize(readers.Tan3.File());
     }
 }

@@ -57,6 +57,16 @@ Cell ranked(int rank, int upTo) {
 
 }  // namespace
 
+void RaceReaders::LoadOdds(const std::string& stem, std::string_view timeKey) {
+    Tan.Pat_Tan_Time(stem, timeKey);
+    Wak.Pat_Wak_Time(stem, timeKey);
+    Uma.Pat_Uma_Time(stem, timeKey);
+    Tan2.Pat_Tan_Time(stem, timeKey);
+    Wide.Pat_Wide_Time(stem, timeKey);
+    Fuk.Pat_Fuk_Time(stem, timeKey);
+    Tan3.Pat_Tan_Time(stem, timeKey);
+}
+
 int MatrixTab(int kind) {
     static constexpr int tabs[7] = {kWakTab, kWakTab, kUmaTab, kWideTab, kTan2Tab, kFuk3Tab, kTan3Tab};
     return kind >= 0 && kind < 7 ? tabs[kind] : kCardTab;
@@ -147,14 +157,8 @@ void RaceView::Race_Load(std::string_view name, std::string_view timeKey, bool a
     RaceReaders& r = *readers_;
     r.Den.Pat_Den(stem_);
     r.Sei.Pat_Sei(stem_);
-    r.Tan.Pat_Tan_Time(stem_, timeKey);
+    r.LoadOdds(stem_, timeKey);
     const int raceNo = static_cast<int>(value(r.Tan.Race()));
-    r.Wak.Pat_Wak_Time(stem_, timeKey);
-    r.Uma.Pat_Uma_Time(stem_, timeKey);
-    r.Tan2.Pat_Tan_Time(stem_, timeKey);
-    r.Wide.Pat_Wide_Time(stem_, timeKey);
-    r.Fuk.Pat_Fuk_Time(stem_, timeKey);
-    r.Tan3.Pat_Tan_Time(stem_, timeKey);
 
     Caption.clear();
     if (r.Tan.File())

@@ -75,6 +75,9 @@ struct RaceReaders {
     records::pSei Sei;
 
     オッズ人気::Readers Odds() const { return {&Tan, &Wak, &Uma, &Wide, &Tan2, &Fuk, &Tan3}; }
+    // The timed loads of the seven odds kinds of RaceStem `stem` ("" for
+    // the newest snapshots).
+    void LoadOdds(const std::string& stem, std::string_view timeKey);
 };
 
 // A chooser of the trio or trifecta axis: item 0 is its title, item i
