@@ -26,7 +26,7 @@ namespace オッズ人気 {
 
 using analysis::Colour;
 
-enum class Align { Center, Right };
+enum class Align { Center, Right, Left };
 
 struct Column {
     std::string_view Heading;
@@ -38,6 +38,7 @@ struct Cell {
     std::string Text;
     std::optional<Colour> Back;  // background; none: the grid's own
     std::optional<Colour> Fore;  // text colour
+    std::optional<double> Points{};  // font size; none: the grid's own
 };
 
 // One table: row 0 is the heading row, rows 1.. the data.
@@ -59,6 +60,8 @@ class Grid {
     void Clear();
     std::vector<Cell>& AddRow();
     std::vector<std::vector<Cell>>& Body() { return rows_; }
+    // The heading row's cells (texts and colours of row 0).
+    std::vector<Cell>& Heading() { return heading_; }
     void Select(int row, int column) { selection_ = {row, column}; }
 
   private:
@@ -141,6 +144,11 @@ class NinkiTables {
     // Kinds 0 and 1.
     const Grid& AllPairGrid() const { return allPairs_; }
     const Grid& AllTripleGrid() const { return allTriples_; }
+    // The same for the window's highlighting and sorting.
+    Grid& PairGrid() { return pairs_; }
+    Grid& TripleGrid() { return triples_; }
+    Grid& AllPairGrid() { return allPairs_; }
+    Grid& AllTripleGrid() { return allTriples_; }
 
     static const std::vector<Column>& PairColumns();
     static const std::vector<Column>& TripleColumns();
