@@ -190,11 +190,16 @@ IniDocument IniDocument::Load(const std::string& path) {
 }
 
 std::string IniDocument::Read(std::string_view section, std::string_view key) const {
+    return Find(section, key).value_or(std::string());
+}
+
+std::optional<std::string> IniDocument::Find(std::string_view section,
+                                             std::string_view key) const {
     const std::string s = cp932::fromUtf8(section);
     const std::string k = cp932::fromUtf8(key);
     for (const auto& e : entries_)
         if (sameName(e.section, s) && sameName(e.key, k)) return cp932::toUtf8(e.value);
-    return {};
+    return std::nullopt;
 }
 
 void SetIniFile(std::string path) {

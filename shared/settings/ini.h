@@ -9,6 +9,7 @@
 // file in one step (written beside, then renamed), so a crash never leaves a
 // half-written settings file; a settings file created here is readable by
 // its owner only.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ class IniDocument {
     bool Exists() const { return exists_; }
     // The value, or "" when the section or the key is missing.
     std::string Read(std::string_view section, std::string_view key) const;
+    // The value, or nothing when the section or the key is missing (an
+    // empty value is a value).
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     // What the reading passed over or changed, one clear message each
     // ("Tessaro.ini line 7: no \"=\", line skipped").
     const std::vector<std::string>& Skipped() const { return skipped_; }

@@ -1,17 +1,16 @@
-// One application for every window test of Tessaro: offscreen, events
-// processed by the waits of the routines, no browser started (the service
-// is served in-process), the help pages those built beside the program.
+// One application for every window test of Tessaro: offscreen (see
+// panel_offscreen.cpp), events processed by the waits of the routines, no
+// browser started (the service is served in-process), the help pages those
+// built beside the program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdlib>
 
 #include "desktop/help_window.h"
 #include "shared/settings/wait.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     SetEventPump([] { QCoreApplication::processEvents(); });
     desktop::SetHelpFolder(QStringLiteral(OVAT_BUILD_DIR "/navigator/help"));
