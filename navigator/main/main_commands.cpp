@@ -72,8 +72,8 @@ void MainCommands::SetDeposit(int account, const std::string& amount) {
     deposits_[static_cast<size_t>(account)] = amount.empty() ? "0" : amount;
 }
 
-void MainCommands::DepositFromKeypad(int account, long long hundreds) {
-    SetDeposit(account, std::to_string(hundreds * 100));
+void MainCommands::DepositFromKeypad(int account, long long yen) {
+    SetDeposit(account, std::to_string(yen));
 }
 
 void MainCommands::DepositFromList(int account) {

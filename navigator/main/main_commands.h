@@ -46,8 +46,8 @@ class MainCommands {
     // Deposit amounts in yen as the panel shows them ("0" at start).
     const std::string& Deposit(int account) const;
     void SetDeposit(int account, const std::string& amount);
-    // The deposit button: the keypad's amount (hundreds of yen).
-    void DepositFromKeypad(int account, long long hundreds);
+    // The deposit button: the keypad's amount in yen.
+    void DepositFromKeypad(int account, long long yen);
     // "Ａ": the sum of the stakes of the rows still to be sent.
     void DepositFromList(int account);
     // The deposit panel's row of an account.

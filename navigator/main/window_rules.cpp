@@ -109,19 +109,7 @@ std::vector<std::string> ReservationDates(clock_::TimePoint now) {
     return out;
 }
 
-std::vector<std::string> HourItems() {
-    std::vector<std::string> out = {"時"};
-    for (int h = 10; h <= 21; ++h) out.push_back(twoDigits(h));
-    return out;
-}
-
-std::vector<std::string> MinuteItems() {
-    std::vector<std::string> out = {"分"};
-    for (int m = 0; m <= 55; m += 5) out.push_back(twoDigits(m));
-    return out;
-}
-
-std::vector<std::string> LeadTimeItems() {
+std::vector<std::string> BetTimeItems() {
     std::vector<std::string> out = {"発走前"};
     for (int m = 1; m <= 30; ++m) out.push_back(twoDigits(m) + " 分前");
     return out;

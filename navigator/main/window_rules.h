@@ -70,11 +70,10 @@ std::vector<std::string> RaceItems(const schedule::MeetingSchedule& meetings, in
 
 // "予約日", then today and the next 7 days as "yy/mm/dd".
 std::vector<std::string> ReservationDates(clock_::TimePoint now);
-// "時" (unset), "10" … "21"; "分" (unset), "00" … "55".
-std::vector<std::string> HourItems();
-std::vector<std::string> MinuteItems();
+// The reservation hour and minute lists are the bet panel's
+// (PanelHourItems, PanelMinuteItems).
 // "発走前", then "01 分前" … "30 分前"; its position is "BetTime".
-std::vector<std::string> LeadTimeItems();
+std::vector<std::string> BetTimeItems();
 inline constexpr const char* kLeadTimeTip = "発走時間○分前投票";
 
 // ----- Deposit panel -----

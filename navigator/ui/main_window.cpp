@@ -23,8 +23,12 @@
 #include <QVBoxLayout>
 
 #include "desktop/help_window.h"
+#include "navigator/main/panel_form.h"
 #include "navigator/ui/bet_list_view.h"
+#include "navigator/ui/dialogs/conditions_dialog.h"
+#include "navigator/ui/dialogs/settings_dialog.h"
 #include "navigator/ui/file_notes_dialog.h"
+#include "navigator/ui/panels/bet_panel.h"
 #include "navigator/ui/tool_icons.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/home.h"
@@ -95,6 +99,7 @@ MainWindow::MainWindow(const std::string& programFolder, web::PageDriver& driver
         FileNotesDialog box(summary, rows, this);
         box.exec();
     };
+    dialogs.run = [](QDialog& dialog) { dialog.exec(); };
 
     // Steps 2 and 3: version, settings, folders, page wait.
     LoadSettings(data_, programFolder, 設定::kVersion);
@@ -174,9 +179,9 @@ void MainWindow::buildToolbars() {
             QToolBar* lists = addToolBar(QStringLiteral("reservation"));
             lists->setObjectName(QStringLiteral("reservationBar"));
             reserveDate_ = comboOf(ReservationDates(clock_::Now()), "reserveDate");
-            reserveHour_ = comboOf(HourItems(), "reserveHour");
-            reserveMinute_ = comboOf(MinuteItems(), "reserveMinute");
-            leadTime_ = comboOf(LeadTimeItems(), "leadTime");
+            reserveHour_ = comboOf(PanelHourItems(), "reserveHour");
+            reserveMinute_ = comboOf(PanelMinuteItems(), "reserveMinute");
+            leadTime_ = comboOf(BetTimeItems(), "leadTime");
             leadTime_->setToolTip(QString::fromUtf8(kLeadTimeTip));
             for (QComboBox* box : {reserveDate_, reserveHour_, reserveMinute_, leadTime_})
                 lists->addWidget(box);
@@ -240,26 +245,27 @@ QWidget* MainWindow::buildMeetingLists() {
     return box;
 }
 
-QWidget* MainWindow::buildPanelPlace() {
-    // The bet panel "買目の作成と編集" with its stake keypad goes here.
-    auto* place = new QWidget;
-    place->setObjectName(QStringLiteral("betPanelPlace"));
-    panelPlace_ = new QVBoxLayout(place);
-    panelPlace_->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QGroupBox(QStringLiteral("買目の作成と編集"));
-    frame->setObjectName(QStringLiteral("betPanelFrame"));
-    auto* inner = new QVBoxLayout(frame);
-    auto* note = new QLabel(q(NotYetText("買目の作成と編集")));
-    note->setWordWrap(true);
-    inner->addWidget(note);
-    panelPlace_->addWidget(frame);
-    return place;
+QWidget* MainWindow::buildPanel() {
+    PanelHost host;
+    host.list = &commands_->List();
+    host.settings = &data_.settings;
+    host.settingsFile = data_.iniPath;
+    host.schedule = &data_.schedule;
+    host.listChanged = [this] { ListChanged(); };
+    host.status = [this](const std::string& text) { SetPanel(1, text); };
+    host.message = [this](const std::string& text) { dialogs.information(q(text)); };
+    panel_ = new BetPanel(host);
+    panel_->setObjectName(QStringLiteral("betPanel"));
+    // The deposit half of "単価配分設定およびネットバンク入金".
+    panel_->DepositArea()->addWidget(buildDepositPanel());
+    return panel_;
 }
 
 QWidget* MainWindow::buildDepositPanel() {
-    auto* frame = new QGroupBox(QString::fromUtf8(kDepositFrame));
+    auto* frame = new QWidget;
     frame->setObjectName(QStringLiteral("depositPanel"));
-    auto* layout = new QHBoxLayout(frame);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
     accountList_ = new QListWidget;
     accountList_->setObjectName(QStringLiteral("accountList"));
     accountList_->setToolTip(QString::fromUtf8(kAccountListTip));
@@ -281,11 +287,7 @@ QWidget* MainWindow::buildDepositPanel() {
         connect(amount, &QLineEdit::textEdited, this,
                 [this, a](const QString& text) { commands_->SetDeposit(a, text.toStdString()); });
         connect(deposit, &QPushButton::clicked, this, [this, a] {
-            if (!keypadHundreds) {
-                notYet("単価配分設定（キーパッド）");
-                return;
-            }
-            commands_->DepositFromKeypad(a, keypadHundreds());
+            commands_->DepositFromKeypad(a, panel_->KeypadYen());
             showDeposits();
         });
         connect(fromList, &QPushButton::clicked, this, [this, a] {
@@ -300,7 +302,8 @@ QWidget* MainWindow::buildDepositPanel() {
         listButtons_[static_cast<size_t>(a)] = fromList;
         amounts_[static_cast<size_t>(a)] = amount;
     }
-    layout->addWidget(accountList_, 1);
+    accountList_->setMaximumHeight(accountList_->sizeHintForRow(0) * 4 + 8);
+    layout->addWidget(accountList_);
     layout->addLayout(rows);
     return frame;
 }
@@ -314,8 +317,7 @@ void MainWindow::buildWindow() {
     auto* layout = new QVBoxLayout(central);
     auto* top = new QHBoxLayout;
     top->addWidget(buildMeetingLists());
-    top->addWidget(buildPanelPlace(), 1);
-    top->addWidget(buildDepositPanel());
+    top->addWidget(buildPanel(), 1);
     layout->addLayout(top);
 
     view_ = new BetListView(*model_);
@@ -333,13 +335,7 @@ void MainWindow::buildWindow() {
     commands_->SetLeadTime(leadTime_->currentIndex());
     connect(leadTime_, &QComboBox::currentIndexChanged, this,
             [this](int i) { commands_->SetLeadTime(i); });
-    for (int a = 0; a < kAccounts; ++a) {
-        const DepositRow row = commands_->DepositRowFor(a);
-        accountList_->addItem(q(row.accountItem));
-        depositButtons_[static_cast<size_t>(a)]->setText(q(row.button));
-        depositButtons_[static_cast<size_t>(a)]->setToolTip(q(row.buttonTip));
-    }
-    accountList_->setCurrentRow(commands_->Account());
+    showDepositRows();
     connect(accountList_, &QListWidget::currentRowChanged, this,
             [this](int row) { commands_->ChooseAccount(row); });
     showDeposits();
@@ -412,6 +408,18 @@ QString MainWindow::Panel(int number) const {
 void MainWindow::SetPanel(int number, const std::string& text) {
     if (number < 1 || number > static_cast<int>(panels_.size())) return;
     panels_[static_cast<size_t>(number - 1)]->setText(q(text));
+}
+
+void MainWindow::showDepositRows() {
+    const QSignalBlocker block(accountList_);
+    accountList_->clear();
+    for (int a = 0; a < kAccounts; ++a) {
+        const DepositRow row = commands_->DepositRowFor(a);
+        accountList_->addItem(q(row.accountItem));
+        depositButtons_[static_cast<size_t>(a)]->setText(q(row.button));
+        depositButtons_[static_cast<size_t>(a)]->setToolTip(q(row.buttonTip));
+    }
+    accountList_->setCurrentRow(commands_->Account());
 }
 
 void MainWindow::showDeposits() {
@@ -530,10 +538,10 @@ void MainWindow::Run(Command command, int argument) {
             notYet("ネットバンク精算指示");
             return;
         case C::Conditions:
-            notYet("投票設定");
+            conditions();
             return;
         case C::SettingsDialog:
-            notYet("初期設定");
+            settingsDialog();
             return;
         case C::SettingsFile:
             openSettingsFile();
@@ -562,22 +570,43 @@ void MainWindow::editItem(int item) {
         refreshList();
         return;
     }
+    const int row = view_->CurrentRow();
     switch (item) {
         case 12:
-            notYet("リストへ");
-            return;
         case 13:
-            notYet("差し替え");
+            if (row == 0) {
+                dialogs.information(QStringLiteral("買目リストの行を選んでください"));
+                return;
+            }
+            item == 12 ? panel_->LoadRow(row) : panel_->ReplaceRow(row);
             return;
         case 15:
-            notYet("平均投資計算");
+            panel_->EqualSplit();
             return;
         case 16:
-            notYet("平均払戻計算");
+            panel_->EqualPayout();
             return;
         default:
             return;
     }
+}
+
+void MainWindow::conditions() {
+    ConditionsDialog dialog(data_.settings, data_.iniPath, this);
+    dialogs.run(dialog);
+}
+
+void MainWindow::settingsDialog() {
+    SettingsDialog dialog(data_.settings, data_.iniPath, this);
+    dialogs.run(dialog);
+    // What depends on the record: the page wait, the folders (the odds
+    // folder gives the head counts of the schedule), the banks' names.
+    data_.pageWaitMs = 設定::PollWaitMs(data_.settings.NetSpeed);
+    client_->Info().loadOptions = ScheduleOptions(data_.settings);
+    LoadSchedule(data_);
+    afterMeetingsRead();
+    showDepositRows();
+    panel_->RefreshAmounts();
 }
 
 void MainWindow::OpenBets(int kind, int mode) {

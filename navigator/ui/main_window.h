@@ -21,6 +21,7 @@
 #include "webclient/signin/login.h"
 
 class QAction;
+class QDialog;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -28,7 +29,6 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QVBoxLayout;
 
 namespace web {
 class PageDriver;
@@ -38,6 +38,7 @@ namespace navigator {
 
 class BetListModel;
 class BetListView;
+class BetPanel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -68,6 +69,8 @@ class MainWindow : public QMainWindow {
         // What a bet file left out, as a list the user can read.
         std::function<void(const std::string& summary, const std::vector<FileNoteRow>& rows)>
             fileNotes;
+        // Runs a modal dialog of the window ("投票設定", "初期設定").
+        std::function<void(QDialog& dialog)> run;
     } dialogs;
 
     // The parts of the navigator whose windows and runs come with later
@@ -80,15 +83,13 @@ class MainWindow : public QMainWindow {
         std::function<void(clock_::TimePoint lastSeen)> startBetFileWatcher;
         std::function<void()> postTimeBoard;  // show it ("発走時刻", start-up)
     } later;
-    // The amount of the bet panel's stake keypad in hundreds of yen, for the
-    // deposit buttons; empty until the panel is in place.
-    std::function<long long()> keypadHundreds;
 
     MainCommands& Commands() { return *commands_; }
     TessaroData& Data() { return data_; }
     bets::BetList& List() { return commands_->List(); }
     BetListModel& Model() { return *model_; }
     BetListView& View() { return *view_; }
+    BetPanel& Panel() { return *panel_; }
     ログイン::Client& Client() { return *client_; }
 
     // Status-bar panel 1..7.
@@ -117,10 +118,11 @@ class MainWindow : public QMainWindow {
     void buildMenus();
     void buildToolbars();
     QWidget* buildMeetingLists();
-    QWidget* buildPanelPlace();
+    QWidget* buildPanel();
     QWidget* buildDepositPanel();
     void buildStatusBar();
     void placeWindow();
+    void showDepositRows();
     void fillMeetingList();
     void fillRaceList(int meeting);
     void showDeposits();
@@ -130,6 +132,8 @@ class MainWindow : public QMainWindow {
 
     // Commands.
     void editItem(int item);
+    void conditions();
+    void settingsDialog();
     void readMeetings();
     void archive(Command command, int argument);
     void notYet(const std::string& what);
@@ -159,7 +163,7 @@ class MainWindow : public QMainWindow {
     std::array<QPushButton*, kAccounts> depositButtons_{};
     std::array<QPushButton*, kAccounts> listButtons_{};
     std::array<QLineEdit*, kAccounts> amounts_{};
-    QVBoxLayout* panelPlace_ = nullptr;
+    BetPanel* panel_ = nullptr;
     std::array<QLabel*, 7> panels_{};
 };
 

@@ -90,10 +90,7 @@ TEST(NavigatorWindowRules, ListsAndPanels) {
     EXPECT_EQ(dates[0], "予約日");
     EXPECT_EQ(dates[1], "24/01/06");
     EXPECT_EQ(dates[8], "24/01/13");
-    EXPECT_EQ(HourItems().front(), "時");
-    EXPECT_EQ(HourItems().back(), "21");
-    EXPECT_EQ(MinuteItems()[1], "00");
-    EXPECT_EQ(LeadTimeItems()[1], "01 分前");
+    EXPECT_EQ(BetTimeItems()[1], "01 分前");
 
     testsupport::TempFolder t;
     std::vector<std::string> lines;
@@ -218,7 +215,7 @@ TEST_F(NavigatorCommands, OpenReadTotalAndDeposits) {
     commands->List().Row(2)[bets::Mark] = "○";
     commands->DepositFromList(1);
     EXPECT_EQ(commands->Deposit(1), "1000");
-    commands->DepositFromKeypad(2, 37);
+    commands->DepositFromKeypad(2, 3700);
     EXPECT_EQ(commands->Deposit(2), "3700");
     commands->SetDeposit(0, "");
     EXPECT_EQ(commands->Deposit(0), "0");

@@ -4,12 +4,14 @@
 // window shows, the help and the notes files, the information box, and bad
 // input (a damaged or unreadable "Tessaro.ini", an unreadable bet file, bet
 // files with bad lines) told to the user without losing anything.
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <set>
 
+#include "navigator/ui/panels/bet_panel.h"
 #include "shared/records/bank_file.h"
 #include "tests/navigator/ui/tessaro_window.h"
 
@@ -138,7 +140,7 @@ TEST_F(TessaroWindow, EveryItemAnswers) {
         window->List().Row(1).checked = true;
         window->Model().Refresh();
         infos.clear(), errors.clear(), warnings.clear(), questions.clear(), opened.clear();
-        openCalls.clear();
+        openCalls.clear(), ranDialogs.clear();
         for (int p = 1; p <= 7; ++p) window->SetPanel(p, "");
         auto state = [&] {
             std::vector<std::string> s;
@@ -152,7 +154,8 @@ TEST_F(TessaroWindow, EveryItemAnswers) {
         const auto before = state();
         a->trigger();
         const bool answered = !infos.empty() || !errors.empty() || !questions.empty() ||
-                              !opened.empty() || !openCalls.empty() || state() != before ||
+                              !opened.empty() || !openCalls.empty() || !ranDialogs.empty() ||
+                              state() != before ||
                               desktop::FindHelp(desktop::HelpBook::Tessaro) != nullptr;
         EXPECT_TRUE(answered) << a->text().toStdString();
         desktop::CloseHelp(desktop::HelpBook::Tessaro);
@@ -345,4 +348,56 @@ TEST_F(TessaroWindow, BadBetFilesAreToldLineByLine) {
     EXPECT_EQ(box.Table()->horizontalHeaderItem(2)->text(), "理由");
     EXPECT_EQ(box.Table()->item(1, 0)->text(), "3");
     EXPECT_EQ(box.Table()->item(1, 3)->text(), "大井 11R 馬単 1-2 50");
+}
+
+// The bet panel in the window: its rows go into the window's list and total,
+// the edit menu's panel items reach it, and the two dialogs of "設定(&S)"
+// change the settings in use and the file.
+TEST_F(TessaroWindow, PanelAndDialogsWorkOnTheWindowsList) {
+    openSample();
+    BetPanel& betPanel = window->Panel();
+    ASSERT_EQ(betPanel.window(), window.get());
+    // "リストへ" without a row says so; with one it fills the panel, and the
+    // panel's "リスト追加" adds to the window's list with its total.
+    item(menu("編集(&E)"), "リストへ")->trigger();
+    ASSERT_EQ(infos.size(), 1u);
+    window->View().setCurrentIndex(window->Model().index(6, 0));
+    item(menu("編集(&E)"), "リストへ")->trigger();
+    child<QPushButton>("addButton")->click();
+    ASSERT_EQ(window->Model().rowCount(), kBetRows + 1);
+    EXPECT_EQ(window->Model().index(kBetRows, 0).data().toString(), "大井");
+    EXPECT_EQ(window->Model().index(kBetRows, 2).data().toString(), "単勝");
+    EXPECT_EQ(window->Model().index(kBetRows, 3).data().toString(), "5");
+    EXPECT_EQ(panel(4), "   8枚     4,100円");
+    // "平均投資計算": "MoneySum" (10000) over the checked rows.
+    item(menu("編集(&E)"), "全選択")->trigger();
+    item(menu("編集(&E)"), "平均投資計算")->trigger();
+    EXPECT_EQ(window->Model().index(0, 7).data().toString(), "1200");
+    EXPECT_EQ(panel(4), "   8枚     9,600円");
+
+    // "投票設定": the odds range of 単勝 on, stored by "OK".
+    onDialog = [](QDialog& d) {
+        d.findChild<QCheckBox*>("oddsSiki1")->setChecked(true);
+        d.accept();
+    };
+    item(menu("設定(&S)"), "投票設定")->trigger();
+    EXPECT_EQ(ranDialogs, std::vector<std::string>{"投票設定"});
+    EXPECT_EQ(window->Data().settings.OddsSiki[0], 1);
+    EXPECT_EQ(iniValue("Bet OddsSiki", "OddsSiki1"), "1");
+
+    // "初期設定": a bank for account (2), shown in the deposit panel.
+    for (const char* f : {"Odz", "Lzh", "Bet", "Log"})
+        std::filesystem::create_directories(home() + f);
+    onDialog = [](QDialog& d) {
+        d.findChild<QComboBox*>("bank1")->setCurrentIndex(5);  // 横浜銀行
+        d.accept();
+    };
+    item(menu("設定(&S)"), "初期設定")->trigger();
+    EXPECT_EQ(ranDialogs.back(), "初期設定");
+    EXPECT_EQ(iniValue("Option", "BankName1"), "5");
+    EXPECT_EQ(child<QPushButton>("deposit1")->text(), "指定銀行")
+        << "index 3 in use until a restart";
+    restart();
+    EXPECT_EQ(child<QPushButton>("deposit1")->text(), "横浜銀行");
+    EXPECT_EQ(items(child<QListWidget>("accountList"))[1], "横浜銀行");
 }

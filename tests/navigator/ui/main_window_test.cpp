@@ -288,10 +288,12 @@ TEST_F(TessaroWindow, DepositPanelNamesTheBanks) {
     child<QPushButton>("depositFromList1")->click();
     EXPECT_EQ(child<QLineEdit>("depositAmount1")->text(), "3500");
     EXPECT_EQ(window->Commands().Deposit(1), "3500");
-    // Without the keypad in place the deposit button says so.
-    child<QPushButton>("deposit1")->click();
-    EXPECT_EQ(infos.size(), 1u);
-    window->keypadHundreds = [] { return 25LL; };
+    // The deposit button takes the keypad's amount.
+    child<QPushButton>("key２")->click();
+    child<QPushButton>("key５")->click();
     child<QPushButton>("deposit1")->click();
     EXPECT_EQ(child<QLineEdit>("depositAmount1")->text(), "2500");
+    child<QPushButton>("keyC")->click();
+    child<QPushButton>("deposit0")->click();
+    EXPECT_EQ(child<QLineEdit>("depositAmount0")->text(), "0");
 }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,10 @@ class TessaroWindow : public ::testing::Test {
             noteSummaries.push_back(summary);
             noteRows = rows;
         };
+        window->dialogs.run = [this](QDialog& d) {
+            ranDialogs.push_back(d.windowTitle().toStdString());
+            if (onDialog) onDialog(d);
+        };
         window->Start();
     }
 
@@ -212,6 +217,10 @@ class TessaroWindow : public ::testing::Test {
     std::vector<OpenCall> openCalls;
     std::vector<std::string> questions, errors, warnings, infos, opened, noteSummaries;
     std::vector<FileNoteRow> noteRows;
+    // The window's modal dialogs: their titles, and what a test does in them
+    // (nothing: they close as cancelled).
+    std::vector<std::string> ranDialogs;
+    std::function<void(QDialog&)> onDialog;
 };
 
 }  // namespace tessarotest
