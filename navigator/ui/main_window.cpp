@@ -142,7 +142,7 @@ void MainWindow::buildStatusBar() {
         label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         label->setAlignment(alignmentOf(layout.align));
         label->setFrameStyle(QFrame::Panel | (layout.raised ? QFrame::Raised : QFrame::Sunken));
-        if (layout.width > 0) label->setFixedWidth(static_cast<int>(layout.width * pxPerTwip));
+        if (layout.width > 0) label->setMinimumWidth(static_cast<int>(layout.width * pxPerTwip));
         statusBar()->addWidget(label, layout.width == 0 ? 1 : 0);
         panels_[i] = label;
     }
@@ -154,8 +154,10 @@ void MainWindow::placeWindow() {
     const double pxPerTwip = logicalDpiX() / static_cast<double>(kTwipsPerInch);
     const Position at = MainPosition(data_.settings);
     setMinimumWidth(static_cast<int>(kMinimumWidth * pxPerTwip));
-    resize(static_cast<int>(std::max(kWindowWidth, kMinimumWidth) * pxPerTwip),
-           static_cast<int>(kWindowHeight * pxPerTwip));
+    // The window of the stated size, or larger when its controls need more.
+    const QSize wanted(static_cast<int>(std::max(kWindowWidth, kMinimumWidth) * pxPerTwip),
+                       static_cast<int>(kWindowHeight * pxPerTwip));
+    resize(wanted.expandedTo(sizeHint()));
     move(static_cast<int>(at.left * pxPerTwip), static_cast<int>(at.top * pxPerTwip));
 }
 
@@ -174,19 +176,19 @@ void MainWindow::buildToolbars() {
             connect(a, &QAction::triggered, this,
                     [this, command, argument] { Run(command, argument); });
         }
-        if (b == 0) {
-            // The reservation date, hour and minute, and the lead time.
-            QToolBar* lists = addToolBar(QStringLiteral("reservation"));
-            lists->setObjectName(QStringLiteral("reservationBar"));
-            reserveDate_ = comboOf(ReservationDates(clock_::Now()), "reserveDate");
-            reserveHour_ = comboOf(PanelHourItems(), "reserveHour");
-            reserveMinute_ = comboOf(PanelMinuteItems(), "reserveMinute");
-            leadTime_ = comboOf(BetTimeItems(), "leadTime");
-            leadTime_->setToolTip(QString::fromUtf8(kLeadTimeTip));
-            for (QComboBox* box : {reserveDate_, reserveHour_, reserveMinute_, leadTime_})
-                lists->addWidget(box);
-        }
     }
+    // The reservation date, hour and minute, and the lead time, on a row of
+    // their own so that every button stays in sight.
+    addToolBarBreak();
+    QToolBar* lists = addToolBar(QStringLiteral("reservation"));
+    lists->setObjectName(QStringLiteral("reservationBar"));
+    reserveDate_ = comboOf(ReservationDates(clock_::Now()), "reserveDate");
+    reserveHour_ = comboOf(PanelHourItems(), "reserveHour");
+    reserveMinute_ = comboOf(PanelMinuteItems(), "reserveMinute");
+    leadTime_ = comboOf(BetTimeItems(), "leadTime");
+    leadTime_->setToolTip(QString::fromUtf8(kLeadTimeTip));
+    for (QComboBox* box : {reserveDate_, reserveHour_, reserveMinute_, leadTime_})
+        lists->addWidget(box);
 }
 
 void MainWindow::fillMenu(QMenu* menu, const std::vector<Item>& items) {
@@ -241,7 +243,7 @@ QWidget* MainWindow::buildMeetingLists() {
     layout->addWidget(raceList_, 2);
     connect(meetingList_, &QListWidget::currentRowChanged, this,
             [this](int row) { fillRaceList(row + 1); });
-    box->setMaximumWidth(170);
+    box->setMaximumWidth(200);
     return box;
 }
 
@@ -302,7 +304,6 @@ QWidget* MainWindow::buildDepositPanel() {
         listButtons_[static_cast<size_t>(a)] = fromList;
         amounts_[static_cast<size_t>(a)] = amount;
     }
-    accountList_->setMaximumHeight(accountList_->sizeHintForRow(0) * 4 + 8);
     layout->addWidget(accountList_);
     layout->addLayout(rows);
     return frame;
@@ -420,6 +421,8 @@ void MainWindow::showDepositRows() {
         depositButtons_[static_cast<size_t>(a)]->setToolTip(q(row.buttonTip));
     }
     accountList_->setCurrentRow(commands_->Account());
+    accountList_->setFixedHeight(accountList_->sizeHintForRow(0) * kAccounts +
+                                 2 * accountList_->frameWidth() + 2);
 }
 
 void MainWindow::showDeposits() {
