@@ -701,8 +701,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     const bool normal =
         (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
     const Position now{static_cast<int>(y() * twipsPerPx), static_cast<int>(x() * twipsPerPx)};
-    // Step 2: no sending from here on (the timers belong to the scheduler).
+    // Step 2: no sending from here on, the scheduler's timers stopped.
     driver_.SetSendStop(true);
+    if (later.stopTimers) later.stopTimers();
     // Step 3: the help window.
     desktop::CloseHelp(desktop::HelpBook::Tessaro);
     // Steps 1, 4 and 5.

@@ -82,6 +82,8 @@ class MainWindow : public QMainWindow {
         std::function<void(int item)> reserve;  // "予約(&T)" 0..2
         std::function<void(clock_::TimePoint lastSeen)> startBetFileWatcher;
         std::function<void()> postTimeBoard;  // show it ("発走時刻", start-up)
+        // Closing: the send tick, the reservation countdown, the watcher.
+        std::function<void()> stopTimers;
     } later;
 
     MainCommands& Commands() { return *commands_; }

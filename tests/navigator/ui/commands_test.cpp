@@ -212,6 +212,23 @@ TEST_F(TessaroWindow, HelpNotesSettingsFileAndInformation) {
     window.reset();
     open();
 
+    // Quorin's book opens the same way; pages that are not there are told.
+    ASSERT_TRUE(desktop::ShowHelp(desktop::HelpBook::Quorin).isEmpty());
+    desktop::HelpWindow* quorin = desktop::FindHelp(desktop::HelpBook::Quorin);
+    ASSERT_NE(quorin, nullptr);
+    EXPECT_EQ(quorin->windowTitle(), "Quorin HELP");
+    EXPECT_NE(quorin->Browser()->toPlainText().indexOf("Quorin ヘルプ"), -1);
+    desktop::CloseHelp(desktop::HelpBook::Quorin);
+    const QString helpFolder = desktop::HelpFolder();
+    desktop::SetHelpFolder(QString::fromStdString(home() + "nohelp"));
+    EXPECT_TRUE(
+        desktop::ShowHelp(desktop::HelpBook::Quorin).startsWith("ヘルプのページが見つかりません"));
+    toolbarAction("ヘルプ")->trigger();
+    desktop::SetHelpFolder(helpFolder);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ヘルプのページが見つかりません"), std::string::npos);
+    errors.clear();
+
     // The notes files: a message when missing, the desktop's program else.
     item(menu("ヘルプ(&H)"), "補足ファイル（投票）")->trigger();
     ASSERT_EQ(errors.size(), 1u);

@@ -227,10 +227,12 @@ TEST_F(TessaroWindow, RestartKeepsThePositionAndTheChoices) {
     child<QComboBox>("leadTime")->setCurrentIndex(5);
     window->Data().settings.Money = 300;
     window->Data().settings.BetList = {1, 2, 3, 4};
-    bool closed = false;
+    bool closed = false, timers = false;
     QObject::connect(window.get(), &MainWindow::closed, [&] { closed = true; });
+    window->later.stopTimers = [&] { timers = true; };
     toolbarAction("閉じる")->trigger();
     EXPECT_TRUE(closed);
+    EXPECT_TRUE(timers);
     EXPECT_TRUE(driver->SendStop());
     EXPECT_EQ(iniValue("Preview Window", "MainTop"), std::to_string(top));
     EXPECT_EQ(iniValue("Preview Window", "MainLeft"), std::to_string(left));
