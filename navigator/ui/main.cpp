@@ -7,10 +7,12 @@
 // program. --service URL: the betting service's entry address (https, or
 // http on this machine for the stand-in service). --open FILE: a bet file
 // (".bet" or ".csv") read into the list at start. --screenshots DIR: shows
-// the main window (after "開催情報取得" when a service is given), writes it
-// and the help window to DIR as PNG files and ends.
+// the main window (after "開催情報取得" when a service is given), writes it,
+// the bet panel, the dialogs "投票設定" and "初期設定" and the help window to
+// DIR as PNG files and ends.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "desktop/program_start.h"
 #include "navigator/main/startup.h"
 #include "navigator/ui/main_window.h"
+#include "navigator/ui/panels/bet_panel.h"
 #include "shared/settings/home.h"
 #include "shared/settings/wait.h"
 #include "webclient/browser/browser_windows.h"
@@ -28,8 +31,8 @@
 
 namespace {
 
-// The main window and the help window as PNG files; false when one cannot
-// be written.
+// The main window, the bet panel, the two settings dialogs and the help
+// window as PNG files; false when one cannot be written.
 bool screenshots(navigator::MainWindow& window, const QString& folder, bool signIn) {
     QDir().mkpath(folder);
     if (signIn) window.Run(navigator::Command::ReadMeetings, 0);
@@ -41,6 +44,18 @@ bool screenshots(navigator::MainWindow& window, const QString& folder, bool sign
         std::printf("%s\n", path.toUtf8().constData());
     };
     save(window, "tessaro-main.png");
+    save(window.Panel(), "tessaro-panel.png");
+    // The dialogs of "設定(&S)", shown and left without storing.
+    const char* names[] = {"tessaro-conditions.png", "tessaro-settings.png"};
+    int shown = 0;
+    window.dialogs.run = [&](QDialog& dialog) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        save(dialog, names[shown++ % 2]);
+        dialog.reject();
+    };
+    window.Run(navigator::Command::Conditions, 0);
+    window.Run(navigator::Command::SettingsDialog, 0);
     if (desktop::ShowHelp(desktop::HelpBook::Tessaro).isEmpty()) {
         QCoreApplication::processEvents();
         if (auto* help = desktop::FindHelp(desktop::HelpBook::Tessaro))
