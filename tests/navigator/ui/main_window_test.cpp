@@ -299,3 +299,20 @@ TEST_F(TessaroWindow, DepositPanelNamesTheBanks) {
     child<QPushButton>("deposit0")->click();
     EXPECT_EQ(child<QLineEdit>("depositAmount0")->text(), "0");
 }
+
+// Odds files left in the root of the odds folder: the start asks once to
+// move them into their year folders and never again.
+TEST_F(TessaroWindow, StartMovesOddsFilesIntoYearFoldersOnYes) {
+    std::filesystem::create_directories(home() + "Odz");
+    writeFile(home() + "Odz/大井20240102S01.tan", "x");
+    answer = true;
+    open();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0],
+              "年度別フォルダにオッズファイルを移動する必要があります数分から数十分かかります実行し"
+              "ますか");
+    EXPECT_TRUE(std::filesystem::exists(home() + "Odz/2024/大井20240102S01.tan"));
+    EXPECT_EQ(iniValue("Option", "OdzFolder"), "1");
+    restart();
+    EXPECT_EQ(questions.size(), 1u);
+}
