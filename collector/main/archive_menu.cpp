@@ -4,19 +4,6 @@
 
 namespace collector {
 
-std::string ArchiveReportText(const オッズ保存::Report& report) {
-    if (!report.errors.empty()) {
-        std::string text = report.errors.front();
-        if (report.errors.size() > 1)
-            text += "　ほか " + std::to_string(report.errors.size() - 1) + " 件";
-        return "Err " + text;
-    }
-    if (report.done.empty() && report.kept.empty()) return "";
-    std::string text = "完了 " + std::to_string(report.done.size()) + " 件";
-    if (!report.kept.empty()) text += "　対象外 " + std::to_string(report.kept.size()) + " 件";
-    return text;
-}
-
 ArchiveCommands QuorinArchive(std::function<オッズ保存::Context()> context,
                               std::function<void(const std::string&)> panel3) {
     using Operation = std::function<オッズ保存::Report(const オッズ保存::Context&)>;

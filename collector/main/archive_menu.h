@@ -15,7 +15,9 @@ namespace collector {
 // Panel 3 after an archive operation: its first fault and how many there
 // were, else how many files it wrote, placed, moved or deleted and how many
 // it left as they were; "" when it did nothing.
-std::string ArchiveReportText(const オッズ保存::Report& report);
+inline std::string ArchiveReportText(const オッズ保存::Report& report) {
+    return オッズ保存::ReportText(report);
+}
 
 // The menu entries. `context` gives the operation's context when the user
 // chooses an entry; `panel3` shows the outcome.

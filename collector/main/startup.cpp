@@ -1,9 +1,6 @@
 #include "collector/main/startup.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -12,23 +9,6 @@
 #include "shared/settings/home.h"
 
 namespace collector {
-
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool InstanceLock::Acquire(const std::string& programFolder) {
-    if (fd_ >= 0) return true;
-    const std::string path = 設定::ProgramFile(programFolder, "Quorin.lock");
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    return true;
-}
 
 bool TessaroPresent(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders) {

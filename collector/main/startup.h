@@ -8,31 +8,21 @@
 
 #include "shared/schedule/schedule.h"
 #include "shared/schedule/venues.h"
+#include "shared/settings/instance_lock.h"
 #include "shared/settings/quorin_settings.h"
 
 namespace collector {
 
 inline constexpr const char* kProgramName = "Quorin";
-inline constexpr const char* kAlreadyRunning = "実行されています";
+inline constexpr const char* kAlreadyRunning = 設定::kAlreadyRunning;
 inline constexpr const char* kTessaroMissing = "Tessaro.exe が必要です";
 
-// Holds the program folder's instance lock for as long as it lives. The
-// lock is a file lock on "Quorin.lock" in the folder, released by the
-// system when the program ends in any way.
-class InstanceLock {
+// One Quorin per program folder ("Quorin.lock" in the folder).
+class InstanceLock : public 設定::InstanceLock {
   public:
-    InstanceLock() = default;
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
-
-    // True when this is the only Quorin of the folder. A folder where the
-    // lock file cannot be made (read-only) cannot be told apart and counts
-    // as free.
-    bool Acquire(const std::string& programFolder);
-
-  private:
-    int fd_ = -1;
+    bool Acquire(const std::string& programFolder) {
+        return 設定::InstanceLock::Acquire(programFolder, kProgramName);
+    }
 };
 
 // Tessaro's program file ("Tessaro", or "Tessaro.exe" as copied from a

@@ -11,8 +11,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cstdio>
@@ -24,31 +22,13 @@
 #include "collector/main/startup.h"
 #include "collector/run/acquisition_runner.h"
 #include "collector/ui/main_window.h"
+#include "desktop/program_start.h"
 #include "shared/settings/home.h"
 #include "shared/settings/wait.h"
 #include "webclient/browser/browser_windows.h"
 #include "webclient/browser/webengine_host.h"
 
 namespace {
-
-std::string option(const std::vector<std::string>& args, const std::string& name) {
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == name) return args[i + 1];
-    const std::string prefix = name + "=";
-    for (const std::string& a : args)
-        if (a.rfind(prefix, 0) == 0) return a.substr(prefix.size());
-    return "";
-}
-
-// Tells why the program does not start: on standard error, and in a box
-// when there is a screen to show it on.
-void refuse(const char* text) {
-    std::fprintf(stderr, "%s: %s\n", collector::kProgramName, text);
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-        QMessageBox::critical(nullptr, QString::fromUtf8(collector::kProgramName),
-                              QString::fromUtf8(text));
-}
 
 // Both tabs of the window as PNG files, after "開催要項" when `signIn`;
 // false when one cannot be written.
@@ -76,27 +56,26 @@ bool screenshots(collector::MainWindow& window, const QString& folder, bool sign
 int main(int argc, char** argv) {
     web::PrepareWebEngine();
     QApplication app(argc, argv);
-    std::vector<std::string> args;
-    for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());
+    const std::vector<std::string> args = desktop::Arguments();
     SetEventPump([] { QCoreApplication::processEvents(); });
 
     const std::string home = 設定::ProgramFolder(args);
     collector::InstanceLock lock;
     if (!lock.Acquire(home)) {
-        refuse(collector::kAlreadyRunning);
+        desktop::Refuse(collector::kProgramName, collector::kAlreadyRunning);
         return 1;
     }
     if (!collector::TessaroPresent({home, 設定::ExecutableFolder()})) {
-        refuse(collector::kTessaroMissing);
+        desktop::Refuse(collector::kProgramName, collector::kTessaroMissing);
         return 1;
     }
 
     std::unique_ptr<web::PageDriver> driver = web::MakePageDriver(web::Program::kQuorin);
-    const std::string service = option(args, "--service");
+    const std::string service = desktop::OptionValue(args, "--service");
     if (!service.empty()) {
         const web::AddressCheck check = driver->Service().SetEntryUrl(service);
         if (!check.ok) {
-            refuse(check.message.c_str());
+            desktop::Refuse(collector::kProgramName, check.message);
             return 2;
         }
     }
@@ -110,7 +89,7 @@ int main(int argc, char** argv) {
             [&window](const std::string& text) { window.SetPanel(3, text); }));
         QObject::connect(&window, &collector::MainWindow::closed, &app, &QApplication::quit);
         window.show();
-        if (const std::string shots = option(args, "--screenshots"); !shots.empty()) {
+        if (const std::string shots = desktop::OptionValue(args, "--screenshots"); !shots.empty()) {
             code = screenshots(window, QString::fromStdString(shots), !service.empty()) ? 0 : 1;
         } else {
             code = app.exec();

@@ -4,8 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,11 +14,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "collector/main/window_rules.h"
 #include "collector/ui/paddock_grid.h"
+#include "desktop/help_window.h"
 #include "desktop/sizing.h"
 #include "shared/race/folders.h"
 #include "shared/schedule/ovatinfo.h"
@@ -35,7 +33,6 @@ namespace {
 constexpr int kWindowWidth = 7905, kWindowHeight = 6540;
 constexpr std::array<int, 4> kPanelWidths = {1000, 800, 0, 2000};
 constexpr const char* kHelpTitle = "Quorin HELP";
-constexpr const char* kHelpFile = "Quorin.chm";
 constexpr const char* kNoRun = "取得処理がありません";
 
 QString q(const std::string& text) {
@@ -727,18 +724,8 @@ std::string MainWindow::programFile(const char* name) const {
 }
 
 void MainWindow::openHelp() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == QLatin1String(kHelpTitle) && w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-            return;
-        }
-    const std::string path = programFile(kHelpFile);
-    if (!QFileInfo::exists(q(path))) {
-        dialogs.error(q(path + " が見つかりません"));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(q(path)));
+    if (const QString problem = desktop::ShowHelp(desktop::HelpBook::Quorin); !problem.isEmpty())
+        dialogs.error(problem);
 }
 
 void MainWindow::closeHelp() {

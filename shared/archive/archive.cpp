@@ -490,6 +490,19 @@ void Archive_ClearTmp(const Context& ctx) {
     deleteFiles(tmpFolder(ctx), exts);
 }
 
+std::string ReportText(const Report& report) {
+    if (!report.errors.empty()) {
+        std::string text = report.errors.front();
+        if (report.errors.size() > 1)
+            text += "　ほか " + std::to_string(report.errors.size() - 1) + " 件";
+        return "Err " + text;
+    }
+    if (report.done.empty() && report.kept.empty()) return "";
+    std::string text = "完了 " + std::to_string(report.done.size()) + " 件";
+    if (!report.kept.empty()) text += "　対象外 " + std::to_string(report.kept.size()) + " 件";
+    return text;
+}
+
 void Archive_ClearTmpOnExit(const Context& ctx) {
     if (ctx.archiveFolder.empty()) return;
     deleteFiles(tmpFolder(ctx), kRaceFiles);

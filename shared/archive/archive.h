@@ -61,6 +61,11 @@ struct Report {
     std::vector<std::string> errors;  // faults, in the words shown to the user
 };
 
+// The status-bar text after an operation: its first fault and how many
+// there were, else how many files it wrote, placed, moved or deleted and how
+// many it left as they were; "" when it did nothing.
+std::string ReportText(const Report& report);
+
 inline constexpr std::string_view kScheduleFile = "Ovatinfo.txt";
 inline constexpr std::string_view kTmp = "Tmp/";
 

@@ -1,0 +1,19 @@
+#pragma once
+// What both programs do before their window opens: read their options and,
+// when they cannot start, say why.
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// The program's command line without the program name.
+std::vector<std::string> Arguments();
+
+// The value of "--name VALUE" or "--name=VALUE"; "" when not given.
+std::string OptionValue(const std::vector<std::string>& args, const std::string& name);
+
+// Tells why the program does not start: on standard error as
+// "<program>: <text>", and in a box when there is a screen to show it on.
+void Refuse(const char* program, const std::string& text);
+
+}  // namespace desktop
