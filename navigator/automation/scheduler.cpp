@@ -330,6 +330,9 @@ void Scheduler::holdRule(long long lossLimit, long long profitTarget) {
 bool Scheduler::Reserve(Reservation item, const ReservationChoice& choice) {
     if (item == Reservation::Cancel) {
         host_.setSendStop(true);
+        // A countdown still running is called off too: it would otherwise
+        // clear the flag again when it starts the send mode.
+        if (state_ == State::Reservation) Send_End();
         return true;
     }
     if (list_.Empty()) {

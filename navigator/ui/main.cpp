@@ -24,6 +24,8 @@
 #include "navigator/main/startup.h"
 #include "navigator/ui/main_window.h"
 #include "navigator/ui/panels/bet_panel.h"
+#include "navigator/ui/sending.h"
+#include "navigator/ui/start/post_board_window.h"
 #include "shared/settings/home.h"
 #include "shared/settings/wait.h"
 #include "webclient/browser/browser_windows.h"
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         navigator::MainWindow window(home, *driver);
+        navigator::Sending sending(window);
         const std::string shots = desktop::OptionValue(args, "--screenshots");
         if (!shots.empty()) {
             // Pictures only: nothing waits for a person to answer.

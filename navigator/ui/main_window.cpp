@@ -29,6 +29,7 @@
 #include "navigator/ui/dialogs/settings_dialog.h"
 #include "navigator/ui/file_notes_dialog.h"
 #include "navigator/ui/panels/bet_panel.h"
+#include "navigator/ui/race/race_window_ui.h"
 #include "navigator/ui/tool_icons.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/home.h"
@@ -364,7 +365,7 @@ void MainWindow::Start() {
     // Step 12: the post-time board.
     if (data_.settings.Start != 0 && data_.schedule.Count() > 0) {
         if (later.postTimeBoard)
-            later.postTimeBoard();
+            later.postTimeBoard(true);
         else
             notes.push_back(NotYetText("発走時刻（開始時の表示）"));
     }
@@ -377,6 +378,36 @@ void MainWindow::Start() {
         for (const std::string& line : notes) text += line + "\n";
         dialogs.warning(q(text));
     }
+}
+
+void MainWindow::raceWindow() {
+    if (!raceWindow_) {
+        auto addBets = [this](std::vector<bets::BetRow> rows) {
+            for (bets::BetRow& row : rows) List().Add(std::move(row));
+            ListChanged();
+        };
+        raceWindow_ = new race_ui::frmDen(data_.settings, data_.schedule, data_.programFolder,
+                                          addBets, nullptr, [this] { return List().Count(); });
+        raceWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        raceWindow_->SetSignIn([this] {
+            readMeetings();
+            return data_.schedule.Count() > 0;
+        });
+    }
+    raceWindow_->showNormal();
+    raceWindow_->raise();
+}
+
+MainWindow::ReservationTexts MainWindow::Reservation() const {
+    // The first entry of each list ("予約日", "時", "分") is unset.
+    auto chosen = [](const QComboBox* box) {
+        return box->currentIndex() > 0 ? box->currentText().toStdString() : std::string();
+    };
+    return {chosen(reserveDate_), chosen(reserveHour_), chosen(reserveMinute_)};
+}
+
+void MainWindow::ShowMeetings() {
+    afterMeetingsRead();
 }
 
 void MainWindow::afterMeetingsRead() {
@@ -496,8 +527,12 @@ void MainWindow::Run(Command command, int argument) {
                 notYet("予約投票");
             return;
         case C::CancelReserve:
-            driver_.SetSendStop(true);
-            SetPanel(5, "投票中止");
+            if (later.cancelReserve) {
+                later.cancelReserve();
+            } else {
+                driver_.SetSendStop(true);
+                SetPanel(5, "投票中止");
+            }
             return;
         case C::Send:
             if (later.send)
@@ -520,7 +555,7 @@ void MainWindow::Run(Command command, int argument) {
                 notYet("指定口座投票");
             return;
         case C::RaceWindow:
-            notYet("オッズビュア");
+            raceWindow();
             return;
         case C::PayoutList:
             notYet("払戻一覧");
@@ -530,7 +565,7 @@ void MainWindow::Run(Command command, int argument) {
             return;
         case C::PostTimeBoard:
             if (later.postTimeBoard)
-                later.postTimeBoard();
+                later.postTimeBoard(false);
             else
                 notYet("発走時刻");
             return;
@@ -704,6 +739,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Step 2: no sending from here on, the scheduler's timers stopped.
     driver_.SetSendStop(true);
     if (later.stopTimers) later.stopTimers();
+    // The windows opened from here go with it.
+    if (raceWindow_) raceWindow_->close();
     // Step 3: the help window.
     desktop::CloseHelp(desktop::HelpBook::Tessaro);
     // Steps 1, 4 and 5.

@@ -6,6 +6,7 @@
 // forwards its commands to them, to the sign-in and the archive, and asks
 // the user through `dialogs` (tests replace them).
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -32,6 +33,9 @@ class QPushButton;
 
 namespace web {
 class PageDriver;
+}
+namespace race_ui {
+class frmDen;
 }
 
 namespace navigator {
@@ -80,13 +84,25 @@ class MainWindow : public QMainWindow {
     struct Later {
         std::function<void(int mode)> send;     // "実行(&R)", toolbars 5 and 6
         std::function<void(int item)> reserve;  // "予約(&T)" 0..2
+        std::function<void()> cancelReserve;    // "予約取消"
         std::function<void(clock_::TimePoint lastSeen)> startBetFileWatcher;
-        std::function<void()> postTimeBoard;  // show it ("発走時刻", start-up)
+        // Shows the post-time board ("発走時刻"; at start-up it goes to the
+        // task bar again after half a second).
+        std::function<void(bool atStart)> postTimeBoard;
         // Closing: the send tick, the reservation countdown, the watcher.
         std::function<void()> stopTimers;
     } later;
 
     MainCommands& Commands() { return *commands_; }
+    web::PageDriver& Driver() { return driver_; }
+    // The reservation date, hour and minute as chosen ("" for an unset list).
+    struct ReservationTexts {
+        std::string date, hour, minute;
+    };
+    ReservationTexts Reservation() const;
+    // The meeting schedule was reloaded: the date panel and the meeting lists
+    // are shown again.
+    void ShowMeetings();
     TessaroData& Data() { return data_; }
     bets::BetList& List() { return commands_->List(); }
     BetListModel& Model() { return *model_; }
@@ -144,6 +160,7 @@ class MainWindow : public QMainWindow {
     void openSettingsFile();
     void information();
     void afterMeetingsRead();
+    void raceWindow();
     オッズ保存::Context archiveContext();
     std::string programFileTime() const;
 
@@ -167,6 +184,7 @@ class MainWindow : public QMainWindow {
     std::array<QLineEdit*, kAccounts> amounts_{};
     BetPanel* panel_ = nullptr;
     std::array<QLabel*, 7> panels_{};
+    QPointer<race_ui::frmDen> raceWindow_;
 };
 
 }  // namespace navigator

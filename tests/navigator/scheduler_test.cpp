@@ -334,6 +334,16 @@ TEST_F(SchedulerTest, ReservationCountsDownToTheSendMode) {
     EXPECT_TRUE(sendStop);
     scheduler->Tick();
     EXPECT_EQ(scheduler->state(), State::Idle);
+
+    // Called off during the countdown, the reservation never starts.
+    setNow(at(15, 10));
+    ASSERT_TRUE(scheduler->Reserve(Reservation::Bulk, {"08/12/25", "15", "20"}));
+    EXPECT_TRUE(scheduler->Reserve(Reservation::Cancel, {}));
+    EXPECT_EQ(scheduler->state(), State::Idle);
+    EXPECT_EQ(panels[5], kSendStoppedText);
+    setNow(at(15, 20));
+    scheduler->Tick();
+    EXPECT_EQ(scheduler->state(), State::Idle);
 }
 
 TEST_F(SchedulerTest, TenSecondsLaterStartsAfterTheWait) {

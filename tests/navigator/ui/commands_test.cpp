@@ -121,6 +121,16 @@ TEST_F(TessaroWindow, MenusAndToolbarsInTheirPlaces) {
 // Every item that works without the service answers the user: a message,
 // a status text, a dialog, a file or the list. Those of later versions say
 // so.
+namespace {
+// The windows on the screen (a command may open one).
+std::set<QWidget*> visibleWindows() {
+    std::set<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) out.insert(w);
+    return out;
+}
+}  // namespace
+
 TEST_F(TessaroWindow, EveryItemAnswers) {
     openSample();
     const std::set<QString> service = {
@@ -152,19 +162,20 @@ TEST_F(TessaroWindow, EveryItemAnswers) {
             return s;
         };
         const auto before = state();
+        const auto windowsBefore = visibleWindows();
         a->trigger();
         const bool answered = !infos.empty() || !errors.empty() || !questions.empty() ||
                               !opened.empty() || !openCalls.empty() || !ranDialogs.empty() ||
-                              state() != before ||
+                              state() != before || visibleWindows() != windowsBefore ||
                               desktop::FindHelp(desktop::HelpBook::Tessaro) != nullptr;
         EXPECT_TRUE(answered) << a->text().toStdString();
         desktop::CloseHelp(desktop::HelpBook::Tessaro);
     }
     // The items of later versions say what they are.
     infos.clear();
-    item(menu("オプション(&O)"), "オッズビュア")->trigger();
+    item(menu("オプション(&O)"), "ノートベット")->trigger();
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_NE(infos[0].find("オッズビュア"), std::string::npos);
+    EXPECT_NE(infos[0].find("ノートベット"), std::string::npos);
     EXPECT_NE(infos[0].find("まだ使えません"), std::string::npos);
     // "予約取消" stops the sending.
     driver->SetSendStop(false);
