@@ -96,6 +96,13 @@ std::vector<double> GridPicture::RowHeightsTwips() const {
 }
 
 void GridPicture::Paint(QPainter& p, int first, int last) const {
+    // Fonts are measured at 96 dpi; on a device of other resolution they
+    // are drawn at the same size in picture pixels.
+    const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
+    auto onDevice = [dpi](QFont f) {
+        if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * 96.0 / dpi);
+        return f;
+    };
     const int columns = static_cast<int>(left_.size()) - 1;
     const QPen grid(QColor(128, 128, 128), 0);
     double y = 0;
@@ -128,7 +135,7 @@ void GridPicture::Paint(QPainter& p, int first, int last) const {
             p.setPen(grid);
             p.drawRect(cell);
             p.setPen(fore);
-            p.setFont(font);
+            p.setFont(onDevice(font));
             p.drawText(cell.adjusted(kPadX, 0, -kPadX, 0), align, text);
         }
         y += h;
