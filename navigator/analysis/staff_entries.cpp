@@ -1,6 +1,7 @@
 #include "navigator/analysis/staff_entries.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "shared/race/cp932.h"
 #include "shared/race/naming.h"
@@ -63,42 +64,51 @@ int RaceFiles::ResultRow(int uma) const {
     return 0;
 }
 
-StaffEntry DayEntry(const RaceFiles& race, int uma) {
+std::vector<StaffEntry> DayEntries(const RaceFiles& race) {
     const analysis::pDen& d = race.den;
-    StaffEntry e;
-    e.venue = d.Baba();
-    e.date = d.Date8();
-    e.race = std::to_string(race.RaceNo());
-    e.runners = std::to_string(d.Tosu());
-    e.postTime = d.Hasou();
-    e.breed = d.Sara();
-    e.raceName = d.MenuLabel();
-    e.raceClass = d.Class();
-    if (e.raceClass.find("ｵｰﾌﾟﾝ") == std::string::npos) e.raceClass = 受渡::Wide(e.raceClass);
-    e.surface = d.Turf();
-    e.distance = d.Kyori();
-    e.bracket = d.Wak(uma);
-    e.horseNo = trimmed(d.Uma(uma));
-    e.horseName = d.Bamei(uma);
-    e.bodyWeight = d.Batai(uma);
-    e.carried = d.Juryo(uma);
-    e.jockey = d.Kisi(uma);
-    e.apprentice = d.Minarai(uma);
-    e.weightChange = d.Zogen(uma);
-    if (race.tan.File()) {
-        e.winOdds = trimmed(race.tan.Tan(uma));
-        e.popularity = std::to_string(race.tan.RankTan(uma));
-        e.oddsTime = race.tan.GetOdds();
+    // What every runner of the race shares, worked out once.
+    StaffEntry common;
+    common.venue = d.Baba();
+    common.date = d.Date8();
+    common.race = std::to_string(race.RaceNo());
+    common.runners = std::to_string(d.Tosu());
+    common.postTime = d.Hasou();
+    common.breed = d.Sara();
+    common.raceName = d.MenuLabel();
+    common.raceClass = d.Class();
+    if (common.raceClass.find("ｵｰﾌﾟﾝ") == std::string::npos)
+        common.raceClass = 受渡::Wide(common.raceClass);
+    common.surface = d.Turf();
+    common.distance = d.Kyori();
+    common.key = race.Key();
+    const std::string oddsTime = race.tan.File() ? race.tan.GetOdds() : std::string();
+
+    std::vector<StaffEntry> entries;
+    entries.reserve(static_cast<size_t>(d.Tosu()));
+    for (int uma = 1; uma <= d.Tosu(); ++uma) {
+        StaffEntry& e = entries.emplace_back(common);
+        e.bracket = d.Wak(uma);
+        e.horseNo = trimmed(d.Uma(uma));
+        e.horseName = d.Bamei(uma);
+        e.bodyWeight = d.Batai(uma);
+        e.carried = d.Juryo(uma);
+        e.jockey = d.Kisi(uma);
+        e.apprentice = d.Minarai(uma);
+        e.weightChange = d.Zogen(uma);
+        if (race.tan.File()) {
+            e.winOdds = trimmed(race.tan.Tan(uma));
+            e.popularity = std::to_string(race.tan.RankTan(uma));
+            e.oddsTime = oddsTime;
+        }
+        if (const int row = race.ResultRow(uma)) {
+            const int other = RaceFiles::OtherRow(row);
+            e.finish = std::to_string(number(race.sei.Chakujun(row)));
+            e.margin = trimmed(race.sei.Chakusa(row));
+            e.otherHorse = trimmed(受渡::Narrow(race.sei.Bamei(other)));
+            e.otherMargin = trimmed(race.sei.Chakusa(other));
+        }
     }
-    if (const int row = race.ResultRow(uma)) {
-        const int other = RaceFiles::OtherRow(row);
-        e.finish = std::to_string(number(race.sei.Chakujun(row)));
-        e.margin = trimmed(race.sei.Chakusa(row));
-        e.otherHorse = trimmed(受渡::Narrow(race.sei.Bamei(other)));
-        e.otherMargin = trimmed(race.sei.Chakusa(other));
-    }
-    e.key = race.Key();
-    return e;
+    return entries;
 }
 
 void SortByKey(std::vector<StaffEntry>& entries) {
@@ -106,7 +116,13 @@ void SortByKey(std::vector<StaffEntry>& entries) {
 }
 
 void SortByJockey(std::vector<StaffEntry>& entries) {
-    sortDescending(entries, [](const StaffEntry& e) { return cp932::fromUtf8(e.jockey); });
+    // Few jockeys ride many races: each name is converted once.
+    std::unordered_map<std::string, std::string> bytes;
+    sortDescending(entries, [&](const StaffEntry& e) {
+        auto it = bytes.find(e.jockey);
+        if (it == bytes.end()) it = bytes.emplace(e.jockey, cp932::fromUtf8(e.jockey)).first;
+        return it->second;
+    });
 }
 
 std::vector<JockeyRow> JockeyTable(const std::vector<StaffEntry>& byJockey) {

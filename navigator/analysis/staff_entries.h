@@ -59,9 +59,9 @@ struct RaceFiles {
     static int OtherRow(int row) { return row == 1 ? 2 : 1; }
 };
 
-// The entry of horse `uma` (1..Tosu) of a loaded race, as the day's table
-// keeps it.
-StaffEntry DayEntry(const RaceFiles& race, int uma);
+// The entries of horses 1..Tosu of a loaded race, as the day's table
+// keeps them.
+std::vector<StaffEntry> DayEntries(const RaceFiles& race);
 
 // Orders entries by their key, newest first, as the selection sort of the
 // sort module leaves them (equal keys in its order).

@@ -13,8 +13,8 @@ void StaffTables::Staff_LoadMeeting(Progress& progress) {
         for (int r = 1; r <= 12; ++r) {
             RaceFiles race;
             if (!race.Load(race::RaceStem(odds_, race::RaceName(key, r)))) continue;
-            for (int h = 1; h <= race.den.Tosu(); ++h) {
-                entries.push_back(DayEntry(race, h));
+            for (StaffEntry& e : スタッフ::DayEntries(race)) {
+                entries.push_back(std::move(e));
                 progress.Step();
             }
         }
