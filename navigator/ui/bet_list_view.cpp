@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "desktop/sizing.h"
 #include "navigator/main/window_rules.h"
 
 namespace navigator {
@@ -110,10 +111,16 @@ BetListView::BetListView(BetListModel& model, QWidget* parent) : QTableView(pare
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    const double pxPerTwip = logicalDpiX() / static_cast<double>(kTwipsPerInch);
+    // Each column at its twip width for the font in use, and never narrower
+    // than its heading.
     for (int c = 0; c < bets::kColumns; ++c)
-        setColumnWidth(
-            c, static_cast<int>(bets::kColumnInfo[static_cast<size_t>(c)].width * pxPerTwip));
+        setColumnWidth(c, std::max(desktop::SizeToPixels(
+                                       *this, bets::kColumnInfo[static_cast<size_t>(c)].width),
+                                   fontMetrics().horizontalAdvance(QString::fromUtf8(
+                                       bets::kColumnInfo[static_cast<size_t>(c)].heading.data(),
+                                       static_cast<int>(bets::kColumnInfo[static_cast<size_t>(c)]
+                                                            .heading.size()))) +
+                                       fontMetrics().height()));
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { Q_EMIT popupRequested(viewport()->mapToGlobal(p)); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/help_window.h"
+#include "desktop/sizing.h"
 #include "navigator/main/panel_form.h"
 #include "navigator/ui/bet_list_view.h"
 #include "navigator/ui/dialogs/conditions_dialog.h"
@@ -136,14 +137,12 @@ MainWindow::~MainWindow() = default;
 // ----- Building -----
 
 void MainWindow::buildStatusBar() {
-    const double pxPerTwip = logicalDpiX() / static_cast<double>(kTwipsPerInch);
     for (size_t i = 0; i < panels_.size(); ++i) {
         const PanelLayout& layout = kPanels[i];
-        auto* label = new QLabel;
+        auto* label = new desktop::StatusPanel(layout.width);
         label->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         label->setAlignment(alignmentOf(layout.align));
         label->setFrameStyle(QFrame::Panel | (layout.raised ? QFrame::Raised : QFrame::Sunken));
-        if (layout.width > 0) label->setMinimumWidth(static_cast<int>(layout.width * pxPerTwip));
         statusBar()->addWidget(label, layout.width == 0 ? 1 : 0);
         panels_[i] = label;
     }
@@ -152,14 +151,11 @@ void MainWindow::buildStatusBar() {
 }
 
 void MainWindow::placeWindow() {
-    const double pxPerTwip = logicalDpiX() / static_cast<double>(kTwipsPerInch);
     const Position at = MainPosition(data_.settings);
-    setMinimumWidth(static_cast<int>(kMinimumWidth * pxPerTwip));
+    setMinimumWidth(desktop::SizeToPixels(*this, kMinimumWidth));
     // The window of the stated size, or larger when its controls need more.
-    const QSize wanted(static_cast<int>(std::max(kWindowWidth, kMinimumWidth) * pxPerTwip),
-                       static_cast<int>(kWindowHeight * pxPerTwip));
-    resize(wanted.expandedTo(sizeHint()));
-    move(static_cast<int>(at.left * pxPerTwip), static_cast<int>(at.top * pxPerTwip));
+    desktop::SizeWindow(*this, std::max(kWindowWidth, kMinimumWidth), kWindowHeight);
+    move(desktop::PositionToPixels(*this, at.left), desktop::PositionToPixels(*this, at.top));
 }
 
 void MainWindow::buildToolbars() {
@@ -732,10 +728,9 @@ void MainWindow::information() {
 // ----- Closing -----
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    const double twipsPerPx = kTwipsPerInch / static_cast<double>(logicalDpiX());
     const bool normal =
         (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
-    const Position now{static_cast<int>(y() * twipsPerPx), static_cast<int>(x() * twipsPerPx)};
+    const Position now{desktop::PositionToTwips(*this, y()), desktop::PositionToTwips(*this, x())};
     // Step 2: no sending from here on, the scheduler's timers stopped.
     driver_.SetSendStop(true);
     if (later.stopTimers) later.stopTimers();

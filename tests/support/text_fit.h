@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -65,8 +66,22 @@ inline void label(const QLabel& l, std::vector<std::string>& out) {
 
 inline void button(const QAbstractButton& b, std::vector<std::string>& out) {
     if (b.text().isEmpty()) return;
-    // A button's minimum size hint is what its style needs to draw its text
-    // and its box or indicator whole.
+    if (const auto* push = qobject_cast<const QPushButton*>(&b)) {
+        // The text inside the part of the button its style draws text in.
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.rect = push->rect();
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        const QRect room =
+            push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        const QSize need = push->fontMetrics().size(Qt::TextShowMnemonic, push->text());
+        if (!fits(need, room.size())) report(out, b, b.text(), need, room.size());
+        return;
+    }
+    // A check box's or radio button's minimum size hint is its indicator and
+    // its text.
     const QSize need = b.minimumSizeHint();
     if (!fits(need, b.size())) report(out, b, b.text(), need, b.size());
 }
