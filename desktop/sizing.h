@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QSize>
+#include <vector>
 
 class QTableView;
 class QWidget;
@@ -47,5 +48,11 @@ class StatusPanel : public QLabel {
 // row and column as large as its contents need, at least the given minimums
 // in twips (0 for none); the grid's own size then fits them exactly.
 void FitGrid(QTableView& grid, int minRowTwips = 0, int minColumnTwips = 0);
+
+// Sizes the cells of a grid that scrolls: each column at least its width in
+// twips (`minColumnTwips[c]`, 0 past its end) and as wide as its widest text
+// and heading, every row as tall as the tallest font of the grid needs. Only
+// the texts and fonts of the model are measured, so large grids stay quick.
+void FitColumns(QTableView& grid, const std::vector<int>& minColumnTwips);
 
 }  // namespace desktop
