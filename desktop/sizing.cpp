@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -50,6 +51,19 @@ void SizeWindow(QWidget& window, int widthTwips, int heightTwips) {
     window.resize(SizeToPixels(window, widthTwips, heightTwips)
                       .expandedTo(window.sizeHint())
                       .expandedTo(window.minimumSizeHint()));
+    FitStatusBar(window);
+}
+
+void FitStatusBar(QWidget& window) {
+    const auto* bar = window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (bar == nullptr || bar->isHidden()) return;
+    // The bar squeezes its panels below their minimum rather than widen the
+    // window: add them up (each with the bar's gap around it).
+    const int gap = bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, bar);
+    int need = 2 * std::max(gap, 6);
+    for (const QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) need += w->minimumSizeHint().width() + std::max(gap, 6) + 2;
+    if (window.width() < need) window.resize(need, window.height());
 }
 
 StatusPanel::StatusPanel(int widthTwips, QWidget* parent)

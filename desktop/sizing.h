@@ -31,6 +31,11 @@ QSize SizeToPixels(const QWidget& widget, int widthTwips, int heightTwips);
 // Sizes a top-level window: its twip size, grown to what its contents need.
 void SizeWindow(QWidget& window, int widthTwips, int heightTwips);
 
+// Widens a window whose status bar panels need more room than it has (the
+// panels' texts grow after the window was sized). Windows without a status
+// bar are left alone.
+void FitStatusBar(QWidget& window);
+
 // A status bar panel: at least its twip width, wider whenever its text needs
 // it (it follows every setText).
 class StatusPanel : public QLabel {
