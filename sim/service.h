@@ -92,6 +92,8 @@ private:
     Response Vote(const Params& f, Session& s);
     Session* FindSession(const std::string& cookie);
     bool Active(const FaultSwitch& f, double now) const;
+    // The fault hits the handler and has pages left.
+    static bool FaultHits(const ActiveFault& a, const std::string& handler);
     PageContext Context() const;
     std::string Token(const Session& s, std::string_view what, int n) const;
     std::string StateJson();

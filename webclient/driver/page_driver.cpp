@@ -116,6 +116,24 @@ bool PageDriver::Page_Load(const std::string& address, const std::string& body) 
                                          : loadCollector(address, bytes);
 }
 
+bool PageDriver::Page_PostOnce(const std::string& address, const std::string& body) {
+    if (body.empty() || !PostAllowed(address)) return false;
+    Page_Open();
+    Busy busy(*this);
+    AddTime t(stats_.loading);
+    ++stats_.loads;
+    if (!window_->Host().Navigate(address, cp932::fromUtf8(body))) return false;
+    const auto deadline = Steady::now() + timing_.attempt;
+    while (Steady::now() < deadline) {
+        WaitMs(10);
+        if (!windowAlive()) return false;
+        BrowserHost& host = window_->Host();
+        if (host.State() != ReadyState::kComplete) continue;
+        if (ClassifyPage(UpperAscii(host.Html())) != PageVerdict::kNoClosingTag) return true;
+    }
+    return false;
+}
+
 bool PageDriver::loadNavigator(const std::string& address, const std::string& bytes) {
     bool loaded = false;
     for (int attempt = 0; attempt < 3; ++attempt) {

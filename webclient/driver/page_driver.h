@@ -102,6 +102,12 @@ class PageDriver {
     void Page_Unload();
 
     bool Page_Load(const std::string& address, const std::string& body);
+    // Posts `body` to `address` exactly once and waits for the answer (one
+    // attempt's deadline), whatever page it is: a vote must reach the
+    // service at most once, so a failed answer is never posted again, as
+    // Page_Load would. True when a complete page arrived (an error page
+    // too); false when nothing could be posted or no answer came in time.
+    bool Page_PostOnce(const std::string& address, const std::string& body);
     bool Page_Wait();
     // The window's current page; empty when the window is not open.
     Document Page_Document();
