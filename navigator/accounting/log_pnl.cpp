@@ -126,6 +126,12 @@ bool BetLog::SonekiFile(const std::string& logPath, std::string_view date) {
             bet.stake = slot.stake.value_or(0);
             const std::string where =
                 bet.venue + " " + bet.race + " " + bet.type + " " + bet.selection;
+            const bets::VenueText venue = bets::SplitVenue(bet.venue);
+            const std::string key =
+                race::MeetingKey(venue.name, venue.previousDay ? following : day);
+            const int raceNo = slot.raceNo;
+            bet.meeting = key;
+            bet.raceNo = raceNo;
             if (bet.mark == bets::kNotToSend) {
                 bet.refused = true;
                 bet.outcome = Outcome::Lost;
@@ -140,10 +146,6 @@ bool BetLog::SonekiFile(const std::string& logPath, std::string_view date) {
                 continue;
             }
             accepted += bet.stake;
-            const bets::VenueText venue = bets::SplitVenue(bet.venue);
-            const std::string key =
-                race::MeetingKey(venue.name, venue.previousDay ? following : day);
-            const int raceNo = slot.raceNo;
             Judgement j;
             std::string subject = key + " race " + std::to_string(raceNo);
             if (raceNo == 0) {

@@ -22,6 +22,8 @@ struct LoggedBet {
     std::string mark;  // "○" accepted, "×" refused
     std::string venue, race, type, selection, method;
     std::string combo;  // UmaNo: the selection in display form
+    std::string meeting;  // the meeting key of the race bet on (大井20240105)
+    int raceNo = 0;       // 0 when the race field holds none
     long long stake = 0;
     Outcome outcome = Outcome::Unjudged;  // Lost for a refused bet
     bool refused = false;

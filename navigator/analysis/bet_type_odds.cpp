@@ -48,4 +48,14 @@ std::string BetTypeOdds(const オッズ人気::Readers& o, int betType, int a, i
     return {};
 }
 
+std::string BetTypeOddsHigh(const オッズ人気::Readers& o, int betType, int a, int b) {
+    using namespace race::BetType;
+    if (betType == Fukusho) {
+        if (auto r = loaded(o.Tan)) return r->FukH(a);
+    } else if (betType == Wide) {
+        if (auto r = loaded(o.Wide)) return r->WideH(a, b);
+    }
+    return {};
+}
+
 }  // namespace analysis

@@ -13,4 +13,9 @@ namespace analysis {
 std::string BetTypeOdds(const オッズ人気::Readers& readers, int betType, int first, int second,
                         int third);
 
+// The upper bound of a 複勝 or ワイド bet's odds; "" for the other bet types
+// or when the reader is not loaded.
+std::string BetTypeOddsHigh(const オッズ人気::Readers& readers, int betType, int first,
+                            int second);
+
 }  // namespace analysis

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -47,6 +48,16 @@ std::string padLeft(std::string_view bytes, long width) { return pad(bytes, widt
 std::string numPadLeft(std::string_view bytes, long width) {
     double v = 受渡::LeadingNumber(bytes);
     return padLeft(v == 0 ? std::string() : 受渡::NumberText(v), width);
+}
+
+bool endsWithNoCase(std::string_view s, std::string_view end) {
+    if (s.size() < end.size()) return false;
+    const std::string_view tail = s.substr(s.size() - end.size());
+    for (size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) !=
+            std::tolower(static_cast<unsigned char>(end[i])))
+            return false;
+    return true;
 }
 
 }  // namespace sjis

@@ -25,6 +25,9 @@ std::string padLeft(std::string_view bytes, long width);
 // The value's leading number in its shortest plain decimal form,
 // right-aligned in `width` bytes; 0 gives blanks.
 std::string numPadLeft(std::string_view bytes, long width);
+// `s` ends with `end`, ASCII letters compared without regard to case
+// (file extensions: ".LOG" is ".log").
+bool endsWithNoCase(std::string_view s, std::string_view end);
 
 }  // namespace sjis
 

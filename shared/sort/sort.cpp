@@ -115,3 +115,18 @@ void Sort::Sort_Max_Preserve(SortRows& Srt, int32_t Sum, int32_t SortNo, int32_t
 }
 void Sort::Sort_Min_Single(std::vector<SortCell>& Srt, int32_t Sum) { sortSingle(Srt, Sum, false); }
 void Sort::Sort_Max_Single(std::vector<SortCell>& Srt, int32_t Sum) { sortSingle(Srt, Sum, true); }
+
+std::vector<size_t> Sort_Max_Order(const std::vector<std::string>& keys) {
+    const long n = static_cast<long>(keys.size());
+    std::vector<size_t> order;
+    if (n == 0) return order;
+    SortRows table(2, n);
+    for (long i = 1; i <= n; ++i) {
+        table(i, 1) = keys[static_cast<size_t>(i - 1)];
+        table(i, 2) = static_cast<double>(i - 1);
+    }
+    Sort().Sort_Max_Preserve(table, static_cast<int32_t>(n), 1, 2);
+    for (long i = 1; i <= n; ++i)
+        order.push_back(static_cast<size_t>(std::get<double>(table(i, 2))));
+    return order;
+}

@@ -75,3 +75,8 @@ public:
     void Sort_Min_Single(std::vector<SortCell>& Srt, int32_t Sum);
     void Sort_Max_Single(std::vector<SortCell>& Srt, int32_t Sum);
 };
+
+// The positions (from 0) of `keys` in the order Sort_Max_Preserve leaves
+// them: largest key first, equal keys as that sort orders them. For lists
+// of names shown newest first.
+std::vector<size_t> Sort_Max_Order(const std::vector<std::string>& keys);
