@@ -59,6 +59,11 @@ public:
     Response Handle(const Request& request);
 
     const Day& day() const { return day_; }
+    // What the members bought and hold so far (a copy; for tests).
+    Ledger LedgerNow() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ledger_;
+    }
 
 private:
     struct Session {
