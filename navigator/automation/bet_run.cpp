@@ -112,7 +112,7 @@ BetRunResult BetRun::Run(const BetRunOptions& o) {
     Scheduler scheduler(commands_.List(), commands_.Settings(), commands_.Data().schedule, host,
                         DefaultSteps(commands_.Settings(), commands_.Data().schedule));
     if (o.watch) scheduler.StartFileWatch();
-    if (!o.betFile.empty() && !scheduler.Send_Start(o.mode)) {
+    if ((!o.watch || !o.betFile.empty()) && !scheduler.Send_Start(o.mode)) {
         result.exitCode = 2;
         return result;
     }
@@ -123,7 +123,10 @@ BetRunResult BetRun::Run(const BetRunOptions& o) {
         }
         scheduler.Tick();
         if (!sendTimer && !reservationTimer && !fileTimer) break;
-        WaitMs(o.secondMs);
+        if (o.nextSecond)
+            o.nextSecond();
+        else
+            WaitMs(o.secondMs);
     }
     scheduler.Close();
     printMarks();

@@ -25,8 +25,9 @@ namespace automation {
 
 struct BetRunOptions {
     int mode = kModeBulk;  // kModeForce, kModeBulk or kModeTest
-    // Read into the list at the start; with `watch` it may be empty (the
-    // bet folder's newest file is read when it is written).
+    // Read into the list at the start. Empty: the list is sent as it is,
+    // or with `watch` the bet folder's newest file is read when it is
+    // written.
     std::string betFile;
     bool watch = false;
     // The run ends at this moment of the programs' clock at the latest;
@@ -35,6 +36,9 @@ struct BetRunOptions {
     // Real milliseconds one second of the programs' clock lasts (1000 for
     // the real clock; less when the clock runs fast).
     long secondMs = 1000;
+    // Waits for the next second of the programs' clock; unset, waits
+    // `secondMs` (processing events). Tests move their clock here.
+    std::function<void()> nextSecond;
 };
 
 struct BetRunResult {
