@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QStatusBar>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QWidget>
@@ -49,6 +51,19 @@ void SizeWindow(QWidget& window, int widthTwips, int heightTwips) {
     window.resize(SizeToPixels(window, widthTwips, heightTwips)
                       .expandedTo(window.sizeHint())
                       .expandedTo(window.minimumSizeHint()));
+    FitStatusBar(window);
+}
+
+void FitStatusBar(QWidget& window) {
+    const auto* bar = window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (bar == nullptr || bar->isHidden()) return;
+    // The bar squeezes its panels below their minimum rather than widen the
+    // window: add them up (each with the bar's gap around it).
+    const int gap = bar->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, bar);
+    int need = 2 * std::max(gap, 6);
+    for (const QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) need += w->minimumSizeHint().width() + std::max(gap, 6) + 2;
+    if (window.width() < need) window.resize(need, window.height());
 }
 
 StatusPanel::StatusPanel(int widthTwips, QWidget* parent)
@@ -104,6 +119,50 @@ void FitGrid(QTableView& grid, int minRowTwips, int minColumnTwips) {
         height += rowHeight[static_cast<size_t>(r)];
     }
     grid.setFixedSize(width, height);
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+void FitColumns(QTableView& grid, const std::vector<int>& minColumnTwips) {
+    QAbstractItemModel* model = grid.model();
+    if (model == nullptr) return;
+    const int rows = model->rowCount(), columns = model->columnCount();
+    const int margin =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) +
+        (grid.showGrid() ? 1 : 0);
+    // Metrics of each font in use, measured once.
+    std::vector<std::pair<QFont, QFontMetrics>> fonts;
+    auto metrics = [&fonts](const QFont& f) -> const QFontMetrics& {
+        for (const auto& [font, fm] : fonts)
+            if (font == f) return fm;
+        fonts.emplace_back(f, QFontMetrics(f));
+        return fonts.back().second;
+    };
+    int rowHeight = metrics(grid.font()).height();
+    const QHeaderView* heading = grid.horizontalHeader();
+    for (int c = 0; c < columns; ++c) {
+        const size_t at = static_cast<size_t>(c);
+        int width = SizeToPixels(grid, at < minColumnTwips.size() ? minColumnTwips[at] : 0);
+        if (!heading->isHidden()) width = std::max(width, heading->sectionSizeHint(c));
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty()) continue;
+            const QVariant f = index.data(Qt::FontRole);
+            const QFontMetrics& fm = f.isValid() ? metrics(f.value<QFont>()) : metrics(grid.font());
+            width = std::max(width, fm.horizontalAdvance(text) + margin);
+        }
+        if (grid.columnWidth(c) != width) grid.setColumnWidth(c, width);
+    }
+    for (const auto& [font, fm] : fonts) rowHeight = std::max(rowHeight, fm.height());
+    rowHeight += margin;
+    QHeaderView* side = grid.verticalHeader();
+    if (side->defaultSectionSize() != rowHeight || side->minimumSectionSize() > rowHeight) {
+        side->setMinimumSectionSize(std::min(side->minimumSectionSize(), rowHeight));
+        side->setDefaultSectionSize(rowHeight);
+    }
 }
 
 }  // namespace desktop

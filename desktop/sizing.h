@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QSize>
+#include <vector>
 
 class QTableView;
 class QWidget;
@@ -30,6 +31,11 @@ QSize SizeToPixels(const QWidget& widget, int widthTwips, int heightTwips);
 // Sizes a top-level window: its twip size, grown to what its contents need.
 void SizeWindow(QWidget& window, int widthTwips, int heightTwips);
 
+// Widens a window whose status bar panels need more room than it has (the
+// panels' texts grow after the window was sized). Windows without a status
+// bar are left alone.
+void FitStatusBar(QWidget& window);
+
 // A status bar panel: at least its twip width, wider whenever its text needs
 // it (it follows every setText).
 class StatusPanel : public QLabel {
@@ -47,5 +53,11 @@ class StatusPanel : public QLabel {
 // row and column as large as its contents need, at least the given minimums
 // in twips (0 for none); the grid's own size then fits them exactly.
 void FitGrid(QTableView& grid, int minRowTwips = 0, int minColumnTwips = 0);
+
+// Sizes the cells of a grid that scrolls: each column at least its width in
+// twips (`minColumnTwips[c]`, 0 past its end) and as wide as its widest text
+// and heading, every row as tall as the tallest font of the grid needs. Only
+// the texts and fonts of the model are measured, so large grids stay quick.
+void FitColumns(QTableView& grid, const std::vector<int>& minColumnTwips);
 
 }  // namespace desktop

@@ -170,14 +170,14 @@ bool ParseFault(std::string_view text, FaultSwitch& out, std::string& error) {
     std::string_view value =
         what.find('=') == std::string_view::npos ? std::string_view() : what.substr(what.find('=') + 1);
     long v;
-    if (name == "error-page") {
-        out.kind = FaultSwitch::ErrorPage;
+    if (name == "error-page" || name == "error-after") {
+        out.kind = name == "error-page" ? FaultSwitch::ErrorPage : FaultSwitch::AnswerLost;
         std::string_view code = value.substr(0, value.find(':'));
         if (code.empty()) code = "*";
         out.handler = std::string(code);
         if (value.find(':') != std::string_view::npos) {
             if (!ToLong(value.substr(value.find(':') + 1), v) || v < 1) {
-                error = "error-page=CODE:COUNT takes a count of 1 or more";
+                error = std::string(name) + "=CODE:COUNT takes a count of 1 or more";
                 return false;
             }
             out.count = static_cast<int>(v);
@@ -195,7 +195,8 @@ bool ParseFault(std::string_view text, FaultSwitch& out, std::string& error) {
         out.kind = FaultSwitch::DropSession;
     } else {
         error = "unknown fault \"" + std::string(text) +
-                "\" (error-page=CODE[:COUNT], not-in-service, slow=MS, drop-session; @HH:MM[-HH:MM])";
+                "\" (error-page=CODE[:COUNT], error-after=CODE[:COUNT], not-in-service, slow=MS, "
+                "drop-session; @HH:MM[-HH:MM])";
         return false;
     }
     return true;
@@ -390,7 +391,8 @@ usage: ovat-sim --account ID:SUBSCRIBER:PIN:BANKPIN [options]
   --consent             show the terms consent page after sign-in
   --mail-notice         show the mail-address notice after sign-in
   --fault SWITCH        misbehave (repeatable): error-page=CODE[:COUNT],
-                        not-in-service, slow=MS, drop-session;
+                        error-after=CODE[:COUNT], not-in-service, slow=MS,
+                        drop-session;
                         from a time with @HH:MM or @HH:MM-HH:MM
   --control             serve the JSON control endpoint /_sim/
   --verbose             log every request (handler and status) to stderr

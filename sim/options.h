@@ -18,9 +18,11 @@ struct AccountSetup {
 
 // A misbehaviour switched on from a time of day (and off at an end time).
 struct FaultSwitch {
-    enum Kind { ErrorPage, NotInService, Slow, DropSession } kind = ErrorPage;
-    std::string handler = "*";  // ErrorPage: the handler code it hits, "*" = every one
-    int count = -1;             // ErrorPage: how many pages, -1 = no limit
+    // ErrorPage answers instead of doing the work; AnswerLost does the work
+    // and then answers with the error page (the answer to a vote is lost).
+    enum Kind { ErrorPage, NotInService, Slow, DropSession, AnswerLost } kind = ErrorPage;
+    std::string handler = "*";  // ErrorPage, AnswerLost: the handler code it hits, "*" = every one
+    int count = -1;             // ErrorPage, AnswerLost: how many pages, -1 = no limit
     int ms = 0;                 // Slow: delay of every answer
     int from = -1;              // second of the day it starts; -1 = at once
     int to = -1;                // second of the day it ends; -1 = never

@@ -92,6 +92,9 @@ struct Confirmation {
 std::string VoteConfirmPage(const PageContext& c, const Confirmation& conf);
 std::string VoteResultPage(const PageContext& c, const Ledger& ledger, const Receipt* receipt,
                            std::string_view error);
+// The receipt inquiry of one receipt of the member (P303S): the same
+// receipt tables as the vote result page; a message for an unknown number.
+std::string ReceiptInquiryPage(const PageContext& c, const Ledger& ledger, const Receipt* receipt);
 
 // Venue text of a meeting on the pages: the name, or for the next day's
 // meetings the name and "(mm/dd)".

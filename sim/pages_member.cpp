@@ -61,7 +61,8 @@ std::string BalancePage(const PageContext& c, const Account& a, const Ledger& le
         if (r.account != a.setup.id) continue;
         char no[8];
         std::snprintf(no, sizeof no, "%04d", r.no);
-        b += "<tr><td>" + std::string(no) + "</td><td>" + Hhmm(static_cast<int>(r.at / 60)) +
+        b += "<tr><td><a href=\"" + c.Href(std::string("HANDLERR=P303S&UKETUKENOR=") + no) + "\">" +
+             std::string(no) + "</a></td><td>" + Hhmm(static_cast<int>(r.at / 60)) +
              "</td><td>" + std::to_string(r.bets.size()) + "</td><td>" + Yen(r.total) + "</td></tr>\n";
     }
     b += "</table>\n";

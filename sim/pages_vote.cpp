@@ -322,6 +322,37 @@ std::string VoteConfirmPage(const PageContext& c, const Confirmation& conf) {
     return Document(c, "投票内容確認", b);
 }
 
+namespace {
+
+// The receipt of a vote: the receipt table ("tbl_01") and the total table
+// ("tbl_04"), as the vote result page and the receipt inquiry show it.
+std::string ReceiptTables(const PageContext& c, const Ledger& ledger, const Receipt& receipt) {
+    char no[8];
+    std::snprintf(no, sizeof no, "%04d", receipt.no);
+    std::string b = "<table class=\"tbl_01\">\n<tr><th>受付番号</th><td>" + std::string(no) + "</td></tr>\n"
+                    "<tr><th>受付日時</th><td>" + ReceiptTime(c, receipt.at) + "</td></tr>\n"
+                    "<tr><th>購入限度額</th><td>" + Yen(receipt.limitAfter) + "</td></tr>\n"
+                    "<tr><th>購入可能件数</th><td>" + Grouped(receipt.betsLeftAfter) + "件</td></tr>\n"
+                    "<tr><th>受付結果</th><th>番号</th><th>場名</th><th>レース</th><th>式別</th><th>方式</th>"
+                    "<th>馬/組番</th><th>投票金額</th><th>備考</th></tr>\n";
+    for (size_t i : receipt.bets) {
+        const Bet& bet = ledger.bets[i];
+        const Meeting* m = c.day->Find(bet.req.day, bet.req.code);
+        std::string venue = m ? (m->day == 2 ? m->venue + "（前日）" : m->venue) : bet.req.code;
+        b += "<tr><td>" + std::string(bet.accepted ? "○" : "×") + "</td><td>" + N(bet.line) + "</td><td>" +
+             Esc(venue) + "</td><td>" + N(bet.req.race) + "R</td><td>" +
+             std::string(race::BetType::Name(bet.req.type)) + "</td><td>通常</td><td>" +
+             Esc(SelectionText(bet.req)) + "</td><td>" + Yen(bet.req.units * 100) + "</td><td>" +
+             Esc(bet.refusal) + "</td></tr>\n";
+    }
+    b += "</table>\n<table class=\"tbl_04\">\n<tr><td>投票</td><td>" +
+         N(static_cast<long>(receipt.bets.size())) + "件</td><td>合計</td><td>" + Yen(receipt.total) +
+         "</td></tr>\n</table>\n";
+    return b;
+}
+
+}  // namespace
+
 std::string VoteResultPage(const PageContext& c, const Ledger& ledger, const Receipt* receipt,
                            std::string_view error) {
     bool accepted = false;
@@ -329,30 +360,13 @@ std::string VoteResultPage(const PageContext& c, const Ledger& ledger, const Rec
         for (size_t i : receipt->bets) accepted = accepted || ledger.bets[i].accepted;
     std::string b;
     if (!error.empty()) b += "<p class=\"message\">" + Esc(error) + "</p>\n";
-    if (receipt) {
-        char no[8];
-        std::snprintf(no, sizeof no, "%04d", receipt->no);
-        b += "<table class=\"tbl_01\">\n<tr><th>受付番号</th><td>" + std::string(no) + "</td></tr>\n"
-             "<tr><th>受付日時</th><td>" + ReceiptTime(c, receipt->at) + "</td></tr>\n"
-             "<tr><th>購入限度額</th><td>" + Yen(receipt->limitAfter) + "</td></tr>\n"
-             "<tr><th>購入可能件数</th><td>" + Grouped(receipt->betsLeftAfter) + "件</td></tr>\n"
-             "<tr><th>受付結果</th><th>番号</th><th>場名</th><th>レース</th><th>式別</th><th>方式</th>"
-             "<th>馬/組番</th><th>投票金額</th><th>備考</th></tr>\n";
-        for (size_t i : receipt->bets) {
-            const Bet& bet = ledger.bets[i];
-            const Meeting* m = c.day->Find(bet.req.day, bet.req.code);
-            std::string venue = m ? (m->day == 2 ? m->venue + "（前日）" : m->venue) : bet.req.code;
-            b += "<tr><td>" + std::string(bet.accepted ? "○" : "×") + "</td><td>" + N(bet.line) + "</td><td>" +
-                 Esc(venue) + "</td><td>" + N(bet.req.race) + "R</td><td>" +
-                 std::string(race::BetType::Name(bet.req.type)) + "</td><td>通常</td><td>" +
-                 Esc(SelectionText(bet.req)) + "</td><td>" + Yen(bet.req.units * 100) + "</td><td>" +
-                 Esc(bet.refusal) + "</td></tr>\n";
-        }
-        b += "</table>\n<table class=\"tbl_04\">\n<tr><td>投票</td><td>" +
-             N(static_cast<long>(receipt->bets.size())) + "件</td><td>合計</td><td>" + Yen(receipt->total) +
-             "</td></tr>\n</table>\n";
-    }
+    if (receipt) b += ReceiptTables(c, ledger, *receipt);
     return Document(c, receipt && accepted ? "投票完了" : "投票エラー", b);
+}
+
+std::string ReceiptInquiryPage(const PageContext& c, const Ledger& ledger, const Receipt* receipt) {
+    if (!receipt) return Document(c, "受付内容照会", Message("該当する受付番号はありません。"));
+    return Document(c, "受付内容照会", ReceiptTables(c, ledger, *receipt));
 }
 
 }  // namespace sim

@@ -169,6 +169,12 @@ Response Service::Json(const std::string& json, int status) const {
     return r;
 }
 
+bool Service::FaultHits(const ActiveFault& a, const std::string& handler) {
+    const bool hits = a.sw.handler == "*" || a.sw.handler == handler ||
+                      (a.sw.handler == "entry" && handler.empty());
+    return hits && (a.sw.count < 0 || a.used < a.sw.count);
+}
+
 bool Service::Active(const FaultSwitch& f, double now) const {
     if (f.from >= 0 && now < f.from) return false;
     if (f.to >= 0 && now >= f.to) return false;
@@ -250,22 +256,31 @@ Response Service::Handle(const Request& req) {
                 if (!answered) answer = Page(NotInServicePage(Context()));
                 answered = true;
                 break;
-            case FaultSwitch::ErrorPage: break;
+            case FaultSwitch::ErrorPage:
+            case FaultSwitch::AnswerLost: break;
         }
     }
     if (!answered)
         for (ActiveFault& a : faults_) {
             if (a.sw.kind != FaultSwitch::ErrorPage || !Active(a.sw, now)) continue;
-            bool hits = a.sw.handler == "*" || a.sw.handler == handler ||
-                        (a.sw.handler == "entry" && handler.empty());
-            if (!hits || (a.sw.count >= 0 && a.used >= a.sw.count)) continue;
+            if (!FaultHits(a, handler)) continue;
             ++a.used;
             answer = Page(ErrorPage(Context(), "ただいま処理を受け付けることができません。しばらくしてから操作してください。"));
             answered = true;
             break;
         }
     std::string setCookie;
-    if (!answered) answer = Dispatch(handler, q, f, FindSession(req.cookie), setCookie);
+    if (!answered) {
+        answer = Dispatch(handler, q, f, FindSession(req.cookie), setCookie);
+        // The work is done; the answer to it may still be lost.
+        for (ActiveFault& a : faults_) {
+            if (a.sw.kind != FaultSwitch::AnswerLost || !Active(a.sw, now)) continue;
+            if (!FaultHits(a, handler)) continue;
+            ++a.used;
+            answer = Page(ErrorPage(Context(), "ただいま処理を受け付けることができません。しばらくしてから操作してください。"));
+            break;
+        }
+    }
     if (!setCookie.empty())
         answer.headers.emplace_back("Set-Cookie", std::string(kCookie) + "=" + setCookie + "; Path=/; HttpOnly");
     answer.delayMs = delay;
@@ -397,6 +412,13 @@ Response Service::MemberPage(const std::string& h, const Params& q, const Params
     if (h == "P220S") return Vote(f.empty() ? q : f, s);
     if (h == "P300S") return Page(InquiryMenuPage(c));
     if (h == "P302S") return Page(BalancePage(c, *account, ledger_));
+    if (h == "P303S") {
+        const int no = Small(get("UKETUKENOR"), 9999);
+        const Receipt* found = nullptr;
+        for (const Receipt& r : ledger_.receipts)
+            if (r.account == account->setup.id && r.no == no) found = &r;
+        return Page(ReceiptInquiryPage(c, ledger_, no > 0 ? found : nullptr));
+    }
     if (h == "P400S") return Page(TransferPage(c));
     if (h == "P401S")
         return Page(pinOk(get("MEMBERPASSR")) ? TransferInfoPage(c, *account)

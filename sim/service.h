@@ -59,6 +59,11 @@ public:
     Response Handle(const Request& request);
 
     const Day& day() const { return day_; }
+    // What the members bought and hold so far (a copy; for tests).
+    Ledger LedgerNow() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ledger_;
+    }
 
 private:
     struct Session {
@@ -92,6 +97,8 @@ private:
     Response Vote(const Params& f, Session& s);
     Session* FindSession(const std::string& cookie);
     bool Active(const FaultSwitch& f, double now) const;
+    // The fault hits the handler and has pages left.
+    static bool FaultHits(const ActiveFault& a, const std::string& handler);
     PageContext Context() const;
     std::string Token(const Session& s, std::string_view what, int n) const;
     std::string StateJson();

@@ -36,7 +36,7 @@ Lookup StaffTables::Staff_Jockey(std::string_view name, Progress& progress) {
 void StaffTables::ensurePast(std::string_view fromText, bool through, Progress& progress) {
     const YearRange years = PastYears(fromText, through, year_);
     if (pastYears_ && *pastYears_ == years) return;
-    past_ = Staff_LoadPast(program_, years, progress);
+    past_ = スタッフ::Staff_LoadPast(program_, years, progress);
     pastYears_ = years;
 }
 

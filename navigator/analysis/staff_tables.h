@@ -50,6 +50,11 @@ class StaffTables {
     Lookup Staff_PastHorse(std::string_view name, std::string_view fromText, bool through,
                            Progress& progress);
     const std::vector<StaffEntry>& PastEntries() const { return past_; }
+    // "過去スタッフデータ読込": reads the past entries of those years (kept
+    // while the same years are asked for).
+    void Staff_LoadPast(std::string_view fromText, bool through, Progress& progress) {
+        ensurePast(fromText, through, progress);
+    }
 
     // The horse among the day's entries (tab "競走馬").
     Lookup Watch_Search(std::string_view horseName, Progress& progress);

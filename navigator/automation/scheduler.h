@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "navigator/automation/send_modes.h"
 #include "navigator/bets/bet_list.h"
 #include "shared/race/clock.h"
 
@@ -36,13 +37,6 @@ inline constexpr std::string_view kLossStopText = "損失停止";
 inline constexpr std::string_view kProfitStopText = "利益停止";
 inline constexpr std::string_view kNoBetsText = "買目がありません";
 inline constexpr std::string_view kReservationErrorText = "予約設定エラー";
-
-// Send modes, passed on to the submission.
-inline constexpr int kModeSend = 0;     // "送出": enter the rows, do not vote
-inline constexpr int kModeConfirm = 1;  // "投票内容確認"
-inline constexpr int kModeForce = 2;    // "強制投票"
-inline constexpr int kModeBulk = 3;     // "一括投票"
-inline constexpr int kModeTest = 9;     // "テストモード"
 
 enum class State { Idle, Reservation, Sending };
 

@@ -9,7 +9,9 @@
 #include <map>
 #include <set>
 
+#include "navigator/analysis/race_load.h"
 #include "navigator/analysis/racedb_file.h"
+#include "navigator/analysis/staff_lookups.h"
 #include "navigator/analysis/staff_tables.h"
 #include "shared/race/cp932.h"
 #include "shared/race/text.h"
@@ -234,3 +236,75 @@ TEST_F(StaffSeasonTest, PastLookUpsReadTheExportBack) {
 }
 
 }  // namespace
+
+// The race window's look-ups over the same season: the tables and grids it
+// shows, the watched-horse list kept in "MyHouse.txt", and the question
+// before a year file is replaced.
+TEST_F(StaffSeasonTest, WindowLookUpsFillTheGridsAndKeepTheWatchList) {
+    const testsupport::TempFolder folder;
+    const std::string home = folder.path().string() + "/";
+    std::vector<std::string> asked;
+    bool answer = false;
+    race_window::StaffLookups::Talk talk;
+    talk.Ask = [&](const std::string& q) {
+        asked.push_back(q);
+        return answer;
+    };
+    race_window::StaffLookups lookups(home, Odds(), staffseason::kYear, quiet_, talk);
+    race_window::StaffGrids grids;
+
+    lookups.Staff_LoadMeeting(MeetingKeys(), grids);
+    const auto& jockeys = lookups.Tables().Jockeys();
+    ASSERT_EQ(grids.JockeyTable.Rows(), static_cast<int>(jockeys.size()) + 1);
+    EXPECT_EQ(grids.JockeyTable.Text(1, 0), "001");
+    EXPECT_EQ(grids.JockeyTable.Text(1, 1), jockeys.front().name);
+    EXPECT_EQ(grids.JockeyTable.Text(1, 2), std::to_string(jockeys.front().rides));
+
+    EXPECT_EQ(lookups.Staff_Jockey(jockeys.front().name, grids), オッズ読込::kJockeyTab);
+    ASSERT_EQ(grids.JockeyEntries.Rows(), jockeys.front().rides + 1);
+    for (int r = 1; r < grids.JockeyEntries.Rows(); ++r) {
+        const grid::Cell& popularity = grids.JockeyEntries.At(r, 9);
+        EXPECT_EQ(popularity.Back, スタッフ::PlaceShade(popularity.Text)) << r;
+        EXPECT_EQ(grids.JockeyEntries.At(r, 1).Points, スタッフ::kSmallFontPoints);
+    }
+
+    // Watched horses: two added and saved, read back by a new window, one
+    // ticked and removed; a search finds a runner of the day or says it
+    // does not run.
+    const std::string runner(sjis::trim(lookups.Tables().DayEntries().front().horseName));
+    race_window::WatchTab tab;
+    lookups.Watch_Op(1, runner, "逃げ", tab, grids);
+    lookups.Watch_Op(1, "ミナイウマ", "", tab, grids);
+    lookups.Watch_Op(5, "", "", tab, grids);
+    race_window::StaffLookups reopened(home, Odds(), staffseason::kYear, quiet_, talk);
+    reopened.Staff_LoadMeeting(MeetingKeys(), grids);
+    race_window::WatchTab shown;
+    reopened.Watch_Op(4, "", "", shown, grids);
+    ASSERT_EQ(shown.Items.size(), 2u);
+    EXPECT_EQ(shown.Items[0].Comment, "逃げ");
+
+    EXPECT_EQ(reopened.Watch_Op(6, 受渡::Narrow(shown.Items[0].Name), "", shown, grids),
+              オッズ読込::kHorseTab);
+    EXPECT_EQ(shown.CommentBox, "");
+    EXPECT_GT(grids.HorseEntries.Rows(), 1);
+    EXPECT_EQ(reopened.Watch_Op(6, 受渡::Narrow(shown.Items[1].Name), "", shown, grids), -1);
+    EXPECT_EQ(shown.CommentBox, std::string(スタッフ::kNotRunning));
+
+    shown.Items[0].Ticked = true;
+    reopened.Watch_Op(0, "", "", shown, grids);
+    ASSERT_EQ(shown.Items.size(), 1u);
+    EXPECT_EQ(shown.Items[0].Name, reopened.Watched().Items()[0].name);
+
+    // A year file is replaced only after a Yes.
+    lookups.Staff_MakeData(staffseason::kYear);
+    const std::string db = スタッフ::DbFile(home, staffseason::kYear);
+    ASSERT_TRUE(fs::exists(db));
+    EXPECT_TRUE(asked.empty());
+    fs::resize_file(db, 10);
+    lookups.Staff_MakeData(staffseason::kYear);
+    EXPECT_EQ(asked, std::vector<std::string>{スタッフ::OverwriteQuestion(staffseason::kYear)});
+    EXPECT_EQ(fs::file_size(db), 10u);
+    answer = true;
+    lookups.Staff_MakeData(staffseason::kYear);
+    EXPECT_GT(fs::file_size(db), 10u);
+}

@@ -474,6 +474,63 @@ TEST(Vote, PurchaseLimitAndBetCountStopBetsThatExceedThem) {
     EXPECT_EQ(r.limit, "200");
 }
 
+TEST(Vote, ReceiptInquiryListsEveryVoteAndShowsItsReceiptAgain) {
+    sim::Service s(With({"--seed", "3", "--meetings", "4", "--session-ttl", "86400"}));
+    Client c(s);
+    ASSERT_TRUE(c.SignIn());
+    Plan p = PlanFor(s);
+    Voter v{c};
+    std::vector<std::string> results;
+    for (int units : {2, 4}) {
+        std::vector<sim::BetRequest> bets = {{1, p.m->code, p.race->no, 1, {p.winner}, units},
+                                             {1, p.m->code, p.race->no, 1, {p.scratched}, 1}};
+        std::string confirm = c.Page("/keiba/pc", v.ListBody(bets, s.day()));
+        results.push_back(c.Page("/keiba/pc", v.VoteBody(confirm, "1234", units * 100 + 100)));
+    }
+    // The inquiry lists both receipts, each number a link to its receipt.
+    std::string inquiry = c.Page("/keiba/pc", "HANDLERR=P302S");
+    for (const char* no : {"0001", "0002"}) {
+        std::string query = std::string("HANDLERR=P303S&amp;UKETUKENOR=") + no;
+        EXPECT_TRUE(Contains(inquiry, query)) << no;
+    }
+    for (int i = 0; i < 2; ++i) {
+        char no[8];
+        std::snprintf(no, sizeof no, "%04d", i + 1);
+        std::string detail = c.Page(std::string("/keiba/pc?HANDLERR=P303S&UKETUKENOR=") + no);
+        EXPECT_EQ(Heading(detail), "受付内容照会");
+        Receipt shown = ReadReceipt(detail), voted = ReadReceipt(results[static_cast<size_t>(i)]);
+        EXPECT_EQ(shown.number, no);
+        EXPECT_EQ(shown.slots, voted.slots);
+        EXPECT_EQ(shown.total, voted.total);
+        EXPECT_EQ(shown.limit, voted.limit);
+    }
+    std::string unknown = c.Page("/keiba/pc?HANDLERR=P303S&UKETUKENOR=0009");
+    EXPECT_EQ(ReadReceipt(unknown).slots.size(), 0u);
+    EXPECT_FALSE(Contains(unknown, "エラー"));
+}
+
+TEST(Faults, ErrorAfterDoesTheWorkAndLosesItsAnswer) {
+    sim::Service s(With({"--seed", "3", "--meetings", "4", "--session-ttl", "86400", "--fault",
+                         "error-after=P220S:1"}));
+    Client c(s);
+    ASSERT_TRUE(c.SignIn());
+    Plan p = PlanFor(s);
+    Voter v{c};
+    std::vector<sim::BetRequest> bets = {{1, p.m->code, p.race->no, 1, {p.winner}, 3}};
+    std::string confirm = c.Page("/keiba/pc", v.ListBody(bets, s.day()));
+    std::string lost = c.Page("/keiba/pc", v.VoteBody(confirm, "1234", 300));
+    EXPECT_EQ(Heading(lost), "エラー");
+    EXPECT_EQ(ReadReceipt(lost).slots.size(), 0u);
+    // The vote was taken: the inquiry has its receipt, and the same post
+    // again shows it without buying more.
+    Receipt shown = ReadReceipt(c.Page("/keiba/pc?HANDLERR=P303S&UKETUKENOR=0001"));
+    ASSERT_EQ(shown.slots.size(), 1u);
+    EXPECT_EQ(shown.slots[0][0], "○");
+    Receipt again = ReadReceipt(c.Page("/keiba/pc", v.VoteBody(confirm, "1234", 300)));
+    EXPECT_EQ(again.number, "0001");
+    EXPECT_EQ(ReadBalance(c.Page("/keiba/pc", "HANDLERR=P302S"))["当日購入金額"], "300");
+}
+
 TEST(Money, DepositAndSettlementMoveMoneyAsInstructed) {
     sim::Service s(With({}));
     Client c(s);

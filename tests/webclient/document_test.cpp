@@ -335,3 +335,21 @@ TEST(Url, HostsAndLoopback) {
                  {"", false}};
     for (const Case& c : cases) EXPECT_EQ(url::IsLoopbackHost(c.host), c.loopback) << c.host;
 }
+
+TEST(Url, Origins) {
+    struct Case {
+        const char* address;
+        const char* origin;
+    } cases[] = {
+        {"http://127.0.0.1:8080/keiba/pc?HANDLERR=P001S", "http://127.0.0.1:8080"},
+        {"HTTPS://User:pw@WWW.Example.com:443/x", "https://www.example.com"},
+        {"http://example.com:80/", "http://example.com"},
+        {"https://example.com:80/", "https://example.com:80"},
+        {"http://[::1]:9000/x", "http://[::1]:9000"},
+        {"http://127.0.0.2:08080", "http://127.0.0.2:8080"},
+        {"/keiba/pc", ""},
+        {"data:text/html,x", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(url::Origin(c.address), c.origin) << c.address;
+}

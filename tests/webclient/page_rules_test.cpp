@@ -121,6 +121,65 @@ TEST(ServiceAddress, EntryAndAlternatives) {
               "http://127.0.0.2:8080/keiba/pc?x=1");
 }
 
+TEST(ServiceAddress, OriginsOfEntryAndAlternatives) {
+    ServiceAddresses s;
+    ASSERT_TRUE(s.SetEntryUrl("http://127.0.0.1:8080").ok);
+    ASSERT_TRUE(s.SetAlternatives({"", "https://www2.ovat4.example:443/keiba/pc", ""}).ok);
+    EXPECT_EQ(s.Origins(),
+              (std::vector<std::string>{"http://127.0.0.1:8080", "https://www2.ovat4.example"}));
+}
+
+// Every request of the browsers: plain http only to this machine, a body
+// only to the service; in the user's windows also back to the page's site.
+TEST(BrowserRequests, HeldToTheServiceAndThisMachine) {
+    const std::vector<std::string> service{"http://127.0.0.1:8080", "https://www2.ovat4.example"};
+    struct Case {
+        const char* method;
+        const char* address;
+        const char* initiator;
+        bool userWindow;
+        const char* refusal;  // part of the reason; "" = sent
+    } cases[] = {
+        {"GET", "http://127.0.0.1:8080/keiba/pc", "", false, ""},
+        {"POST", "http://127.0.0.1:8080/keiba/pc?HANDLERR=P001S", "", false, ""},
+        {"POST", "https://www2.ovat4.example/keiba/pc", "", false, ""},
+        {"GET", "http://127.0.0.2:9000/frame", "http://127.0.0.1:8080", false, ""},
+        {"GET", "https://cards.racing.example/index.html", "", false, ""},
+        {"GET", "data:text/html,x", "", false, ""},
+        // A redirect or a form that takes the post to another address.
+        {"POST", "http://127.0.0.2:8080/keiba/pc", "", false, "サービス以外"},
+        {"POST", "http://127.0.0.1:8081/keiba/pc", "http://127.0.0.1:8080", false, "サービス以外"},
+        {"PUT", "https://www.ovat4.example/keiba/pc", "", false, "サービス以外"},
+        {"POST", "https://evil.example/", "http://127.0.0.1:8080/keiba/pc", true, "サービス以外"},
+        // Plain http away from this machine, whatever is sent.
+        {"GET", "http://10.255.255.1/frame", "http://127.0.0.1:8080", false, "http"},
+        {"POST", "http://10.255.255.1/keiba/pc", "", false, "http"},
+        {"GET", "ws://10.255.255.1/", "", true, "http"},
+        // The user's own browsing: a site's form posts back to the site.
+        {"POST", "https://netbank.example/member/login", "https://netbank.example/member/login",
+         true, ""},
+        {"POST", "https://netbank.example/member/login", "https://netbank.example/member/login",
+         false, "サービス以外"},
+        {"POST", "https://netbank.example/login", "", true, "サービス以外"},
+    };
+    for (const Case& c : cases) {
+        const std::string refusal =
+            RequestRefusal({c.method, c.address, c.initiator}, service, c.userWindow);
+        if (std::string(c.refusal).empty()) {
+            EXPECT_EQ(refusal, "") << c.method << " " << c.address;
+        } else {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+            EXPECT_EQ(refusal.rfind(std::string(c.method) + " ", 0), 0u) << refusal;
+        }
+    }
+    // The reason names the address without its query or user info.
+    const std::string shown = RequestRefusal(
+        {"POST", "http://id:pw@10.255.255.1/x?MEMBERNUMR=secret", ""}, service, false);
+    EXPECT_EQ(shown.find("secret"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("pw"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("http://10.255.255.1/x"), std::string::npos) << shown;
+}
+
 TEST(OutsideSites, AddressesByProgramAndNumber) {
     const auto day = clock_::MakeLocal(2009, 1, 2, 10, 0);
     EXPECT_NE(OutsideSiteAddress(Program::kTessaro, 3, day)

@@ -268,6 +268,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     if (attemptLimit) driver->Timing().attempt = *attemptLimit;
+    driver->onRefused = [&err](const std::string& text) {
+        err << "ovat-collect: request refused: " << text << "\n";
+    };
     out << "service " << driver->EntryUrl() << ", program folder " << home << ", odds folder "
         << settings.OdzDir << "\n";
     out << "collecting:" << (kinds.empty() ? std::string(" nothing checked in Quorin.ini") : kinds)

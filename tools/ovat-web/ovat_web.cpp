@@ -194,6 +194,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     if (attemptLimit) driver->Timing().attempt = *attemptLimit;
+    driver->onRefused = [&err](const std::string& text) {
+        err << "ovat-web: request refused: " << text << "\n";
+    };
     out << "service " << driver->EntryUrl() << ", program folder " << home << "\n";
 
     schedule::MeetingSchedule meetings;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "webclient/document/document.h"
 
@@ -97,6 +98,14 @@ class BrowserHost {
     virtual bool SelectOption(const Target& target, int index) = 0;  // 0-based position
     virtual bool Focus(const Target& target) = 0;
     virtual bool Click(const Target& target) = 0;
+
+    // Every request the host's pages make (navigations and their
+    // redirects, frames, resources, form posts) is held to the rule of
+    // RequestRefusal (page_rules.h); a refused one is not sent. These are
+    // the service's origins, where a page may post.
+    virtual void SetServiceOrigins(const std::vector<std::string>& origins) = 0;
+    // The requests refused since the last call, each with its reason.
+    virtual std::vector<std::string> TakeRefused() = 0;
 };
 
 // A browser window around a host: the program's own window (frmIE) or an

@@ -205,6 +205,7 @@ void OutsideBrowser::Show() {
 
 bool OutsideBrowser::HandOver() {
     handedOver_ = true;
+    host_->SetUserWindow(true);
     setAttribute(Qt::WA_DeleteOnClose);
     closeWithProgram(this);
     return true;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "webclient/browser/browser_host.h"
@@ -59,6 +60,15 @@ class FakeHost : public BrowserHost {
     bool SelectOption(const Target& target, int index) override;
     bool Focus(const Target& target) override;
     bool Click(const Target& target) override;
+    void SetServiceOrigins(const std::vector<std::string>& origins) override {
+        serviceOrigins = origins;
+    }
+    std::vector<std::string> TakeRefused() override { return std::exchange(refused, {}); }
+
+    // What the driver last gave as the service's origins, and refusals for
+    // the next TakeRefused (a test puts them there).
+    std::vector<std::string> serviceOrigins;
+    std::vector<std::string> refused;
 
   private:
     bool record(const char* kind, const Target& target, std::string value);

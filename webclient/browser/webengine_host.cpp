@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "shared/settings/wait.h"
+#include "webclient/driver/page_rules.h"
 
 namespace web {
 
@@ -50,14 +52,67 @@ QWebEngineProfile* SharedProfile() {
     return profile;
 }
 
-HostPage::HostPage(QObject* parent) : QWebEnginePage(SharedProfile(), parent) {
+void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    const BrowserRequest request{info.requestMethod().toStdString(),
+                                 info.requestUrl().toString(QUrl::FullyEncoded).toStdString(),
+                                 info.initiator().toString(QUrl::FullyEncoded).toStdString()};
+    // What the navigations under way send, for their redirects.
+    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        mainFrame_ = request;
+        framePosts_.clear();
+    } else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame &&
+               request.method == "POST") {
+        framePosts_.push_back(request);
+    }
+    const std::string refusal = RequestRefusal(request, serviceOrigins, userWindow);
+    if (refusal.empty()) return;
+    info.block(true);
+    Q_EMIT refused(QString::fromStdString(refusal),
+                   info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame);
+}
+
+std::string RequestGuard::redirectRefusal(const QUrl& to, bool mainFrame) const {
+    const std::string address = to.toString(QUrl::FullyEncoded).toStdString();
+    // Whether a redirect keeps the body depends on its status, which is not
+    // known here: a redirect of a post is held to the rule of posts.
+    std::vector<BrowserRequest> as;
+    if (mainFrame && !mainFrame_.method.empty())
+        as.push_back({mainFrame_.method, address, mainFrame_.initiator});
+    for (const BrowserRequest& post : mainFrame ? std::vector<BrowserRequest>{} : framePosts_)
+        as.push_back({post.method, address, post.initiator});
+    if (as.empty()) as.push_back({"GET", address, ""});
+    for (const BrowserRequest& r : as)
+        if (std::string refusal = RequestRefusal(r, serviceOrigins, userWindow); !refusal.empty())
+            return refusal;
+    return "";
+}
+
+HostPage::HostPage(QObject* parent)
+    : QWebEnginePage(SharedProfile(), parent), guard_(new RequestGuard(this)) {
+    setUrlRequestInterceptor(guard_);
     // Failed loads show our own page that carries the browser's marker
     // text, so the page rules see them as the original browser showed them.
     settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    // No icon requests: the page we show in place of a refused one has
+    // the refused address as its own.
+    settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+}
+
+bool HostPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // The request interceptor hears of a redirect only once it has been
+    // followed: redirects are held to the rule here, before they go.
+    if (type != NavigationTypeRedirect) return true;
+    const std::string refusal = guard_->redirectRefusal(url, isMainFrame);
+    if (refusal.empty()) return true;
+    Q_EMIT guard_->refused(QString::fromStdString(refusal), isMainFrame);
+    return false;
 }
 
 QWebEnginePage* HostPage::createWindow(WebWindowType) {
-    return newWindow ? newWindow() : nullptr;
+    QWebEnginePage* page = newWindow ? newWindow() : nullptr;
+    if (auto* ours = qobject_cast<HostPage*>(page))
+        ours->guard()->serviceOrigins = guard_->serviceOrigins;
+    return page;
 }
 
 namespace {
@@ -185,6 +240,7 @@ QString shownAddress(const QUrl& url) {
 
 WebEngineHost::WebEngineHost(QObject* parent) : QObject(parent), page_(new HostPage(this)) {
     connect(page_, &QWebEnginePage::loadingChanged, this, &WebEngineHost::onLoading);
+    connect(page_->guard(), &RequestGuard::refused, this, &WebEngineHost::onRefused);
     connect(page_, &QWebEnginePage::loadProgress, this, [this](int percent) {
         if (state_ == ReadyState::kLoading)
             setStatus(QStringLiteral("読み込み中 (%1%)").arg(percent));
@@ -208,6 +264,25 @@ void WebEngineHost::setStatus(const QString& text) {
     Q_EMIT statusTextChanged(status_);
 }
 
+void WebEngineHost::SetServiceOrigins(const std::vector<std::string>& origins) {
+    if (page_) page_->guard()->serviceOrigins = origins;
+}
+
+void WebEngineHost::SetUserWindow(bool user) {
+    if (page_) page_->guard()->userWindow = user;
+}
+
+std::vector<std::string> WebEngineHost::TakeRefused() {
+    return std::exchange(refused_, {});
+}
+
+void WebEngineHost::onRefused(const QString& text, bool topDocument) {
+    refused_.push_back(text.toStdString());
+    if (topDocument) refusedInLoad_ = text;
+    setStatus(text);
+    Q_EMIT requestRefused(text);
+}
+
 void WebEngineHost::onLoading(const QWebEngineLoadingInfo& info) {
     // The engine does not always report the start of a load that replaces
     // one still running; the end of the load asked for still counts.
@@ -217,28 +292,40 @@ void WebEngineHost::onLoading(const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             navigationPending_ = false;
+            refusedInLoad_.clear();
             state_ = ReadyState::kLoading;
             setStatus(QStringLiteral("読み込み中: ") + shownAddress(info.url()));
             return;
         case QWebEngineLoadingInfo::LoadSucceededStatus:
         case QWebEngineLoadingInfo::LoadStoppedStatus:
-            showingError_ = false;
-            if (navigationPending_) return;  // a load we replaced
-            state_ = ReadyState::kComplete;
-            setStatus(QStringLiteral("完了"));
-            return;
+            // A refused redirect stops the load: it fails as a refused
+            // request does.
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                refusedInLoad_.isEmpty() || showingError_) {
+                showingError_ = false;
+                if (navigationPending_) return;  // a load we replaced
+                state_ = ReadyState::kComplete;
+                setStatus(QStringLiteral("完了"));
+                return;
+            }
+            [[fallthrough]];
         case QWebEngineLoadingInfo::LoadFailedStatus:
             if (navigationPending_) return;
             // A page the server sent with an error status is shown as sent.
             // Anything else (no connection, no such host, a bad
-            // certificate) gets the page the browser could not display.
+            // certificate, a request we refused) gets the page the browser
+            // could not display.
             if (!showingError_ &&
                 info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
                 showingError_ = true;
                 navigationPending_ = true;
                 requested_ = info.url();
-                page_->setHtml(cannotDisplayPage(info.url(), info.errorString()), info.url());
-                setStatus(QStringLiteral("ページを表示できません"));
+                // A load we refused to send says why.
+                const QString reason =
+                    refusedInLoad_.isEmpty() ? info.errorString() : refusedInLoad_;
+                page_->setHtml(cannotDisplayPage(info.url(), reason), info.url());
+                setStatus(refusedInLoad_.isEmpty() ? QStringLiteral("ページを表示できません")
+                                                   : refusedInLoad_);
                 return;
             }
             showingError_ = false;

@@ -199,4 +199,27 @@ bool IsLoopbackHost(std::string_view hostText) {
     return parts == 4;
 }
 
+std::string Origin(std::string_view address) {
+    const Parts p = Split(address);
+    const std::string host = Host(address);
+    if (p.scheme.empty() || host.empty()) return "";
+    std::string_view a = p.authority;
+    size_t at = a.rfind('@');
+    if (at != std::string_view::npos) a = a.substr(at + 1);
+    if (!a.empty() && a.front() == '[') {
+        size_t close = a.find(']');
+        a = close == std::string_view::npos ? std::string_view() : a.substr(close + 1);
+    }
+    size_t colon = a.find(':');
+    std::string port(colon == std::string_view::npos ? std::string_view() : a.substr(colon + 1));
+    while (port.size() > 1 && port.front() == '0') port.erase(0, 1);
+    const bool plain = p.scheme == "http" || p.scheme == "ws";
+    const bool secure = p.scheme == "https" || p.scheme == "wss";
+    if ((plain && port == "80") || (secure && port == "443")) port.clear();
+    std::string origin = p.scheme + "://";
+    origin += host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    if (!port.empty()) origin += ":" + port;
+    return origin;
+}
+
 }  // namespace web::url

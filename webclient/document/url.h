@@ -38,4 +38,10 @@ std::string Host(std::string_view address);
 // "localhost", 127.0.0.0/8 and ::1.
 bool IsLoopbackHost(std::string_view host);
 
+// The origin of an absolute address: "scheme://host" with ":port" unless
+// it is the scheme's default one (80 for http and ws, 443 for https and
+// wss); host lower-cased, an IPv6 host in brackets. "" when the address
+// has no host.
+std::string Origin(std::string_view address);
+
 }  // namespace web::url

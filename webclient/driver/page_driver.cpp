@@ -28,6 +28,7 @@ class PageDriver::Busy {
     explicit Busy(PageDriver& d) : d_(d) { ++d_.busy_; }
     ~Busy() {
         if (--d_.busy_ > 0) return;
+        d_.collectRefused();
         if (d_.unloadPending_) {
             d_.unloadPending_ = false;
             d_.window_.reset();
@@ -43,6 +44,20 @@ PageDriver::PageDriver(Program program, WindowFactory ownWindow, WindowFactory o
     : program_(program), makeOwn_(std::move(ownWindow)), makeOutside_(std::move(outsideWindow)) {}
 
 PageDriver::~PageDriver() = default;
+
+void PageDriver::guard(BrowserWindow& window) {
+    window.Host().SetServiceOrigins(service_.Origins());
+}
+
+void PageDriver::collectRefused() {
+    for (BrowserWindow* w : {window_.get(), outside_.get()}) {
+        if (w == nullptr) continue;
+        for (std::string& text : w->Host().TakeRefused()) {
+            if (onRefused) onRefused(text);
+            refused_.push_back(std::move(text));
+        }
+    }
+}
 
 BrowserWindow& PageDriver::Page_Open() {
     unloadPending_ = false;
@@ -92,13 +107,31 @@ std::string PageDriver::Page_Html() {
 
 bool PageDriver::Page_Load(const std::string& address, const std::string& body) {
     if (!body.empty() && !PostAllowed(address)) return false;
-    Page_Open();
+    guard(Page_Open());
     Busy busy(*this);
     AddTime t(stats_.loading);
     ++stats_.loads;
     const std::string bytes = cp932::fromUtf8(body);
     return program_ == Program::kTessaro ? loadNavigator(address, bytes)
                                          : loadCollector(address, bytes);
+}
+
+bool PageDriver::Page_PostOnce(const std::string& address, const std::string& body) {
+    if (body.empty() || !PostAllowed(address)) return false;
+    Page_Open();
+    Busy busy(*this);
+    AddTime t(stats_.loading);
+    ++stats_.loads;
+    if (!window_->Host().Navigate(address, cp932::fromUtf8(body))) return false;
+    const auto deadline = Steady::now() + timing_.attempt;
+    while (Steady::now() < deadline) {
+        WaitMs(10);
+        if (!windowAlive()) return false;
+        BrowserHost& host = window_->Host();
+        if (host.State() != ReadyState::kComplete) continue;
+        if (ClassifyPage(UpperAscii(host.Html())) != PageVerdict::kNoClosingTag) return true;
+    }
+    return false;
 }
 
 bool PageDriver::loadNavigator(const std::string& address, const std::string& bytes) {
@@ -168,6 +201,7 @@ bool PageDriver::Page_Wait() {
 // ----- Outside window -----
 
 void PageDriver::IE_New() {
+    collectRefused();
     if (outside_) retired_.push_back(std::move(outside_));
     if (busy_ == 0) retired_.clear();
     WaitMs(0);
@@ -179,6 +213,7 @@ void PageDriver::IE_New() {
 bool PageDriver::IE_Load(const std::string& address, const std::string& body) {
     if (!outside_) return false;
     if (!body.empty() && !PostAllowed(address)) return false;
+    guard(*outside_);
     Busy busy(*this);
     AddTime t(stats_.loading);
     ++stats_.loads;
@@ -233,6 +268,7 @@ bool PageDriver::IE_Wait() {
 
 void PageDriver::IE_Show() {
     if (!outside_) return;
+    collectRefused();
     outside_->Show();
     if (outside_->HandOver())
         (void)outside_.release();  // the window lives on by itself
@@ -246,6 +282,7 @@ void PageDriver::IE_Link(int site) {
     IE_New();
     const std::string address = OutsideSiteAddress(program_, site, clock_::Now());
     if (!address.empty() && outside_) {
+        guard(*outside_);
         outside_->Host().Navigate(address, "");
         if (program_ == Program::kTessaro && IE_Wait() && outside_) outside_->Show();
     }

@@ -11,7 +11,9 @@
 //
 // Bodies are given as UTF-8 text, as the caller built them, and posted as
 // CP932 bytes without further encoding. A body is only ever posted to an
-// https address or to this machine (PostAllowed).
+// https address or to this machine (PostAllowed); whatever the browser
+// sends on its own (redirects, frames, the pages' forms) is held to the
+// service's origins (RequestRefusal), and what it refused is reported.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -79,6 +81,11 @@ class PageDriver {
     const std::string& EntryUrl() const { return service_.EntryUrl(); }
     DriverStats& Stats() { return stats_; }
 
+    // Requests the browser refused to send (RequestRefusal), each with its
+    // reason, oldest first; `onRefused` hears of each as it is found.
+    const std::vector<std::string>& Refused() const { return refused_; }
+    std::function<void(const std::string&)> onRefused;
+
     // The navigator's stop flag for sending: set by the stop panel, by a
     // not-in-service page after 13:00 and by the scheduler.
     bool SendStop() const { return sendStop_; }
@@ -95,6 +102,12 @@ class PageDriver {
     void Page_Unload();
 
     bool Page_Load(const std::string& address, const std::string& body);
+    // Posts `body` to `address` exactly once and waits for the answer (one
+    // attempt's deadline), whatever page it is: a vote must reach the
+    // service at most once, so a failed answer is never posted again, as
+    // Page_Load would. True when a complete page arrived (an error page
+    // too); false when nothing could be posted or no answer came in time.
+    bool Page_PostOnce(const std::string& address, const std::string& body);
     bool Page_Wait();
     // The window's current page; empty when the window is not open.
     Document Page_Document();
@@ -112,6 +125,10 @@ class PageDriver {
 
   private:
     class Busy;
+    // Gives a window's host the service's origins before it loads.
+    void guard(BrowserWindow& window);
+    // Takes the refusals of the driver's windows into Refused().
+    void collectRefused();
     bool loadNavigator(const std::string& address, const std::string& bytes);
     bool loadCollector(const std::string& address, const std::string& bytes);
     // Polls every millisecond until the window's page is complete.
@@ -134,6 +151,7 @@ class PageDriver {
     ServiceAddresses service_;
     DriverTiming timing_;
     DriverStats stats_;
+    std::vector<std::string> refused_;
     bool sendStop_ = false;
     int busy_ = 0;
     bool unloadPending_ = false;

@@ -82,6 +82,39 @@ bool PostAllowed(std::string_view address) {
     return CheckServiceAddress(address).ok;
 }
 
+namespace {
+
+// An address for a message: without user info, query and fragment.
+std::string shownAddress(std::string_view address) {
+    url::Parts p = url::Split(address);
+    const size_t at = p.authority.rfind('@');
+    if (at != std::string::npos) p.authority.erase(0, at + 1);
+    p.hasQuery = p.hasFragment = false;
+    p.query.clear();
+    p.fragment.clear();
+    return url::Join(p);
+}
+
+}  // namespace
+
+std::string RequestRefusal(const BrowserRequest& request,
+                           const std::vector<std::string>& serviceOrigins, bool userWindow) {
+    const url::Parts p = url::Split(request.address);
+    const std::string what = request.method + " " + shownAddress(request.address) + ": ";
+    if ((p.scheme == "http" || p.scheme == "ws") &&
+        !url::IsLoopbackHost(url::Host(request.address)))
+        return what + "暗号化されない http では、このコンピュータの外へは送りません";
+    const std::string& m = request.method;
+    if (m == "GET" || m == "HEAD" || m == "OPTIONS") return "";
+    const std::string origin = url::Origin(request.address);
+    if (!origin.empty()) {
+        for (const std::string& service : serviceOrigins)
+            if (origin == service) return "";
+        if (userWindow && origin == url::Origin(request.initiator)) return "";
+    }
+    return what + "サービス以外のアドレスへは送信しません";
+}
+
 std::string RebaseAddress(std::string_view address, std::string_view base) {
     url::Parts b = url::Split(base);
     url::Parts a = url::Split(address);
@@ -128,6 +161,13 @@ AddressCheck ServiceAddresses::SetAlternatives(const std::array<std::string, 3>&
     }
     alternatives_ = next;
     return {true, ""};
+}
+
+std::vector<std::string> ServiceAddresses::Origins() const {
+    std::vector<std::string> origins{url::Origin(entry_)};
+    for (const std::string& alternative : alternatives_)
+        if (!alternative.empty()) origins.push_back(url::Origin(alternative));
+    return origins;
 }
 
 const std::string& ServiceAddresses::ChooseBase(std::string_view outerHtml) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/race/clock.h"
 
@@ -84,6 +85,27 @@ AddressCheck CheckServiceAddress(std::string_view address);
 // to a loopback host. Sign-in values and the PIN go nowhere else.
 bool PostAllowed(std::string_view address);
 
+// ----- What the browser sends -----
+
+// One request the browser is about to make: a navigation and each of its
+// redirects, a frame, a page's resource, a form post.
+struct BrowserRequest {
+    std::string method;     // "GET", "POST", ...
+    std::string address;    // where it goes
+    std::string initiator;  // address of the page that makes it; "" = the program itself
+};
+
+// Every request of the programs' browsers is held to the rule of their own
+// posts: plain http (and ws) only to this machine, and a request that
+// carries a body (any method but GET, HEAD and OPTIONS) only to an origin
+// of the service (`serviceOrigins`, as ServiceAddresses::Origins gives
+// them). In a window handed to the user a page may also post back to its
+// own origin (a site the user went to), never onwards. "" when the request
+// may go; else why it may not, with the address (no query, no user info),
+// for the user.
+std::string RequestRefusal(const BrowserRequest& request,
+                           const std::vector<std::string>& serviceOrigins, bool userWindow);
+
 // `address` with its scheme and host (and port) taken from `base`: a
 // meeting page's address moved to the service host chosen for the session.
 std::string RebaseAddress(std::string_view address, std::string_view base);
@@ -110,6 +132,9 @@ class ServiceAddresses {
     // numbered alternative whose full address occurs in the entry page's
     // outer HTML, else the entry address. Kept until chosen again.
     const std::string& Base() const { return base_; }
+    // The origins of the entry address and the alternatives: where the
+    // browser may post.
+    std::vector<std::string> Origins() const;
     const std::string& ChooseBase(std::string_view outerHtml);
 
   private:

@@ -14,6 +14,8 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 
+#include "desktop/sizing.h"
+
 namespace 印刷 {
 namespace {
 
@@ -55,10 +57,9 @@ PrintPreviewWindow::PrintPreviewWindow(std::string iniPath, QWidget* parent)
     setCentralWidget(scroll);
 
     for (size_t i = 0; i < panels_.size(); ++i) {
-        panels_[i] = new QLabel;
+        panels_[i] = new desktop::StatusPanel(i < 6 ? 900 : 0);
         panels_[i]->setAlignment(Qt::AlignCenter);
         if (i < 6) {
-            panels_[i]->setMinimumWidth(px(900));
             statusBar()->addWidget(panels_[i]);
         } else {
             statusBar()->addWidget(panels_[i], 1);
@@ -97,7 +98,7 @@ PrintPreviewWindow::PrintPreviewWindow(std::string iniPath, QWidget* parent)
 
     choices_ = LoadChoices(iniPath_);
     showChoices();
-    resize(px(9600), px(7000));
+    desktop::SizeWindow(*this, 9600, 7000);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -121,6 +122,7 @@ void PrintPreviewWindow::showChoices() {
         panels_[i]->setText(q(texts[i]));
         if (QAction* a = ChoiceAction(kChoices[i], choices_.Get(kChoices[i]))) a->setChecked(true);
     }
+    desktop::FitStatusBar(*this);
 }
 
 void PrintPreviewWindow::choose(Choice c, int position) {
@@ -142,6 +144,8 @@ void PrintPreviewWindow::SetImage(const QImage& image) {
 void PrintPreviewWindow::SetTitle(const QString& title) {
     title_ = title;
     panels_[6]->setText(title);
+    // The panels show their texts whole: the window widens for them.
+    desktop::FitStatusBar(*this);
 }
 
 void PrintPreviewWindow::pictureChanged() {
@@ -149,7 +153,9 @@ void PrintPreviewWindow::pictureChanged() {
     pictureBox_->resize(picture_.size());
     if (isMinimized()) return;
     const Size s = PreviewWindowSize({picture_.width() * 15.0, picture_.height() * 15.0});
-    resize(px(s.width), px(s.height));
+    // The picture's own size in pixels, never less than the window needs.
+    resize(QSize(px(s.width), px(s.height)).expandedTo(minimumSizeHint()));
+    desktop::FitStatusBar(*this);
 }
 
 PrintResult PrintPreviewWindow::PrintOn(QPrinter& printer) {

@@ -1,6 +1,9 @@
 #include "navigator/ui/race/race_window_ui.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <algorithm>
+#include <climits>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,7 +33,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "desktop/sizing.h"
 #include "navigator/analysis/matrix_grids.h"
+#include "navigator/analysis/staff_lookups.h"
+#include "navigator/ui/printing/print_preview.h"
 #include "navigator/ui/race/race_grid_model.h"
 #include "navigator/ui/race/race_picture.h"
 
@@ -53,6 +59,41 @@ std::vector<std::string> venueItems() {
 QString caption(std::string_view name) {
     return " " + q(name);
 }
+
+// The progress bar and the caption of "データ作成" while the staff tables
+// are built; the window stays drawn meanwhile.
+class StaffProgress : public スタッフ::Progress {
+  public:
+    StaffProgress(QProgressBar*& bar, QPushButton*& button) : bar_(bar), button_(button) {}
+    void Show(long maximum) override {
+        value_ = 0;
+        if (!bar_) return;
+        bar_->setMaximum(static_cast<int>(std::clamp<long>(maximum, 1, INT_MAX)));
+        bar_->setValue(0);
+        bar_->setVisible(true);
+        if (button_) button_->setEnabled(false);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void Step() override {
+        ++value_;
+        if (!bar_ || (value_ & 63) != 0) return;
+        bar_->setValue(static_cast<int>(std::min<long>(value_, bar_->maximum())));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void Hide() override {
+        if (bar_) bar_->setVisible(false);
+        if (button_) button_->setEnabled(true);
+    }
+    void Caption(std::string_view text) override {
+        if (button_) button_->setText(q(text));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+  private:
+    QProgressBar*& bar_;
+    QPushButton*& button_;
+    long value_ = 0;
+};
 
 }  // namespace
 
@@ -79,6 +120,18 @@ frmDen::frmDen(設定::Settings& settings, const schedule::MeetingSchedule& sche
             progress_->setValue(value);
         }
     };
+    programFolder_ = programFolder;
+    if (!lookups) {
+        staffProgress_ = std::make_unique<StaffProgress>(progress_, makeData_);
+        race_window::StaffLookups::Talk talk;
+        talk.Ask = ui.Ask;
+        talk.Info = ui.Info;
+        talk.Error = ui.Error;
+        const int year = std::stoi(clock_::Yyyymmdd(clock_::Now()).substr(0, 4));
+        ownLookups_ = std::make_unique<race_window::StaffLookups>(
+            programFolder, settings.OdzDir, year, *staffProgress_, std::move(talk));
+        lookups = ownLookups_.get();
+    }
     logic_ = std::make_unique<race_window::RaceWindow>(settings, schedule, std::move(programFolder),
                                                        std::move(ui), lookups);
     setObjectName("frmDen");
@@ -89,7 +142,6 @@ frmDen::frmDen(設定::Settings& settings, const schedule::MeetingSchedule& sche
     layout->setContentsMargins(4, 4, 4, 4);
     auto* top = new QHBoxLayout;
     QWidget* files = fileFrame();
-    files->setMaximumWidth(380);
     top->addWidget(files);
     top->addWidget(raceFrame(), 1);
     layout->addLayout(top);
@@ -106,12 +158,17 @@ frmDen::frmDen(設定::Settings& settings, const schedule::MeetingSchedule& sche
         statusBar()->addWidget(panels_[i], i < 6 ? 1 : 2);
     }
 
-    setMinimumWidth(Pixels(race_window::kMinWidth));
+    const int minWidth = desktop::SizeToPixels(*this, static_cast<int>(race_window::kMinWidth));
+    setMinimumWidth(minWidth);
     const race_window::Geometry at = logic_->OpeningPlace();
-    // Without a kept width the window opens wide enough for both tab sets.
-    const int width = at.Width > 0 ? Pixels(at.Width) : 1280;
-    resize(std::max(width, Pixels(race_window::kMinWidth)), Pixels(race_window::kHeight) + 110);
-    move(Pixels(at.Left), Pixels(at.Top));
+    // A kept width is where the user left the window; without one it opens
+    // wide enough for both tab sets.
+    const int width = at.Width > 0 ? desktop::PositionToPixels(*this, static_cast<int>(at.Width)) : 1280;
+    resize(QSize(std::max(width, minWidth),
+                 desktop::SizeToPixels(*this, static_cast<int>(race_window::kHeight)) + 110)
+               .expandedTo(minimumSizeHint()));
+    move(desktop::PositionToPixels(*this, static_cast<int>(at.Left)),
+         desktop::PositionToPixels(*this, static_cast<int>(at.Top)));
 
     logic_->Open();
     Refresh();
@@ -155,7 +212,6 @@ QTableView* frmDen::addView(GridId id, bool headingRow) {
                                : QAbstractItemView::NoSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->setVisible(false);
-    view->verticalHeader()->setDefaultSectionSize(20);
     view->horizontalHeader()->setVisible(!headingRow);
     view->horizontalHeader()->setSectionsClickable(true);
     view->horizontalHeader()->setHighlightSections(false);
@@ -242,8 +298,11 @@ QWidget* frmDen::raceFrame() {
     auto* g = new QHBoxLayout(box);
     tableList_ = new QListWidget(box);
     for (const auto& name : オッズ人気::kTableKindNames) tableList_->addItem(q(name));
-    tableList_->setFixedWidth(150);
-    tableList_->setFixedHeight(84);
+    // Every item in sight, whatever the font.
+    tableList_->setFixedSize(
+        std::max(desktop::SizeToPixels(*tableList_, 2250),
+                 tableList_->sizeHintForColumn(0) + 2 * tableList_->frameWidth() + 8),
+        tableList_->sizeHintForRow(0) * tableList_->count() + 2 * tableList_->frameWidth());
     connect(tableList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int kind = tableList_->row(item);
         run([this, kind] { logic_->ChooseTable(kind); });
@@ -281,7 +340,6 @@ QWidget* frmDen::raceFrame() {
     for (const B& b : bs) {
         auto* button = new QPushButton(b.text, box);
         button->setToolTip(b.tip);
-        button->setMaximumWidth(72);
         const auto command = b.command;
         connect(button, &QPushButton::clicked, this, [this, command] { run(command); });
         buttons_.push_back(button);
@@ -335,7 +393,7 @@ QWidget* frmDen::leftTabs() {
     QStringList heads;
     for (size_t c = 0; c < 4; ++c) heads << q(race_window::kArchiveHeads[c]);
     archives_->setHeaderLabels(heads);
-    for (int c = 0; c < 4; ++c) archives_->setColumnWidth(c, Pixels(race_window::kArchiveWidths[c]));
+    for (int c = 0; c < 4; ++c) archives_->setColumnWidth(c, desktop::SizeToPixels(*archives_, static_cast<int>(race_window::kArchiveWidths[c])));
     archives_->header()->setSectionsClickable(true);
     connect(archives_->header(), &QHeaderView::sectionClicked, this,
             [this](int c) { run([this, c] { logic_->SortArchiveList(c); }); });
@@ -381,6 +439,7 @@ QWidget* frmDen::leftTabs() {
     auto* up = new QPushButton("▲", yearBox);
     auto* down = new QPushButton("▼", yearBox);
     auto* make = new QPushButton("データ作成", yearBox);
+    makeData_ = make;
     connect(up, &QPushButton::clicked, this,
             [this] { dataYear_->setText(QString::number(dataYear_->text().toInt() + 1)); });
     connect(down, &QPushButton::clicked, this,
@@ -401,8 +460,8 @@ QWidget* frmDen::leftTabs() {
     watch_ = new QTreeWidget(watch);
     watch_->setRootIsDecorated(false);
     watch_->setHeaderLabels({QString(10, ' ') + "馬　　名", QString(10, ' ') + "コメント"});
-    watch_->setColumnWidth(0, Pixels(3000));
-    watch_->setColumnWidth(1, Pixels(4000));
+    watch_->setColumnWidth(0, desktop::SizeToPixels(*watch_, 3000));
+    watch_->setColumnWidth(1, desktop::SizeToPixels(*watch_, 4000));
     connect(watch_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         const int i = watch_->indexOfTopLevelItem(item) + 1;
         run([this, i] { logic_->WatchClick(i); });
@@ -466,6 +525,7 @@ QWidget* frmDen::leftTabs() {
     left_->addTab(addView(GridId::Log), caption(kLeftTabs[kLogTab]));
     connect(left_, &QTabWidget::currentChanged, this, [this](int i) {
         if (!refreshing_) logic_->View.LeftTab = i;
+        fitViews();
     });
     return left_;
 }
@@ -494,6 +554,7 @@ QWidget* frmDen::rightTabs() {
                        caption(kRightTabs[static_cast<size_t>(MatrixTab(kind))]));
     connect(right_, &QTabWidget::currentChanged, this, [this](int i) {
         if (!refreshing_) logic_->View.RightTab = i;
+        fitViews();
     });
     return right_;
 }
@@ -570,21 +631,18 @@ void frmDen::preview() {
         preview_(image, title);
         return;
     }
-    auto* window = new QScrollArea;
+    auto* window = new 印刷::PrintPreviewWindow(設定::TessaroIniPath(programFolder_));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(title);
-    auto* label = new QLabel;
-    label->setPixmap(QPixmap::fromImage(image));
-    window->setWidget(label);
-    window->resize(std::min(image.width() + 20, 1200), std::min(image.height() + 20, 800));
+    window->SetImage(image);
+    window->SetTitle(title);
     window->show();
 }
 
 void frmDen::closeEvent(QCloseEvent* event) {
     race_window::Geometry g;
-    g.Top = static_cast<long>(y()) * 15;
-    g.Left = static_cast<long>(x()) * 15;
-    g.Width = static_cast<long>(width()) * 15;
+    g.Top = desktop::PositionToTwips(*this, y());
+    g.Left = desktop::PositionToTwips(*this, x());
+    g.Width = desktop::PositionToTwips(*this, width());
     g.Normal = !isMinimized() && !isMaximized();
     logic_->Close(g);
     event->accept();
@@ -629,16 +687,29 @@ void frmDen::refreshWatch() {
     watchComment_->setText(QString::fromStdString(w.CommentBox));
 }
 
+void frmDen::fitViews() {
+    // Grids out of sight are sized when their tab comes to the front.
+    for (auto it = unfitted_.begin(); it != unfitted_.end();) {
+        QTableView* view = views_[*it];
+        if (!view->isVisibleTo(this)) {
+            ++it;
+            continue;
+        }
+        std::vector<int> widths;
+        if (const grid::Grid* g = logic_->GridOf(*it))
+            for (const grid::Column& c : g->Columns()) widths.push_back(static_cast<int>(c.Width));
+        desktop::FitColumns(*view, widths);
+        it = unfitted_.erase(it);
+    }
+}
+
 void frmDen::Refresh() {
     refreshing_ = true;
     race_window::RaceWindow& w = *logic_;
     setWindowTitle(QString::fromStdString(w.Caption()));
     for (auto& [id, model] : models_) {
         model->Refresh();
-        QTableView* view = views_[id];
-        if (const grid::Grid* g = w.GridOf(id))
-            for (int c = 0; c < g->ColumnCount(); ++c)
-                view->setColumnWidth(c, Pixels(g->Columns()[static_cast<size_t>(c)].Width));
+        unfitted_.insert(id);
     }
     {
         const QSignalBlocker b1(year_), b2(month_), b3(day_), b4(venue_), b5(oldData_), b6(byVenue_);
@@ -677,6 +748,7 @@ void frmDen::Refresh() {
     refreshArchives();
     refreshWatch();
     refreshing_ = false;
+    fitViews();
 }
 
 // --- For tests and the screenshots -------------------------------------------------------------

@@ -8,11 +8,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "navigator/analysis/race_window.h"
+#include "navigator/analysis/staff_entries.h"
 #include "navigator/bets/bet_list.h"
 
 class QCheckBox;
@@ -43,7 +45,8 @@ class frmDen : public QMainWindow {
     // of `programFolder` on closing); `addBets` takes the rows of "買目の
     // 追加" into the main window's bet list, `listCount` tells how many rows
     // that list holds (none: 0). `lookups` answers the staff and watched-
-    // horse commands (none: they do nothing). The window opens at once on
+    // horse commands (none: the window's own over the program folder's
+    // year files and "MyHouse.txt"). The window opens at once on
     // the day's meetings; show() it.
     frmDen(設定::Settings& settings, const schedule::MeetingSchedule& schedule,
            std::string programFolder, AddBets addBets, QWidget* parent = nullptr,
@@ -60,7 +63,7 @@ class frmDen : public QMainWindow {
     // item is disabled without it. True when the schedule was read anew.
     void SetSignIn(std::function<bool()> signIn);
     // The print preview of a grid's picture with its title; without one the
-    // picture is shown in a plain window.
+    // picture goes to the print preview window "プリント".
     void SetPreview(std::function<void(const QImage&, const QString&)> preview);
 
     race_window::RaceWindow& Logic() { return *logic_; }
@@ -110,17 +113,25 @@ class frmDen : public QMainWindow {
                         bool enabled = true);
     void refreshArchives();
     void refreshWatch();
+    // Sizes the cells of the grids in sight that changed since they were
+    // last sized.
+    void fitViews();
     // Runs a command of the logic and redraws.
     void run(const std::function<void()>& command);
 
+    // Declared before the logic, which uses them until it goes.
+    std::unique_ptr<スタッフ::Progress> staffProgress_;
+    std::unique_ptr<race_window::RaceLookups> ownLookups_;
     std::unique_ptr<race_window::RaceWindow> logic_;
     AddBets addBets_;
     std::function<int()> listCount_;
     std::function<bool()> signIn_;
     std::function<void(const QImage&, const QString&)> preview_;
+    std::string programFolder_;
 
     std::map<race_window::GridId, QTableView*> views_;
     std::map<race_window::GridId, RaceGridModel*> models_;
+    std::set<race_window::GridId> unfitted_;
     QTabWidget* left_ = nullptr;
     QTabWidget* right_ = nullptr;
     QSpinBox* year_ = nullptr;
@@ -145,6 +156,7 @@ class frmDen : public QMainWindow {
     QLineEdit* watchName_ = nullptr;
     QLineEdit* watchComment_ = nullptr;
     QLabel* dataYear_ = nullptr;
+    QPushButton* makeData_ = nullptr;
     std::vector<QPushButton*> buttons_;
     std::array<QMenu*, 7> layoutMenus_{};
     QMenu* racePopup_ = nullptr;

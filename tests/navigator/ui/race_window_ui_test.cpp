@@ -26,6 +26,7 @@
 #include "tests/navigator/race_files.h"
 #include "tests/navigator/ui/race_sim_day.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_fit.h"
 
 using race_ui::frmDen;
 using race_window::GridId;
@@ -367,3 +368,18 @@ TEST_F(RaceWindowUiTest, ClosingKeepsThePlaceAndLayouts) {
 }
 
 }  // namespace
+
+// Every text of every tab is shown whole with the fonts of the display the
+// test runs on (the grids grow to their texts; run under several displays
+// and scales by the text-fit tests).
+TEST_F(RaceWindowUiTest, TextsWholeOnEveryTab) {
+    const auto [m, race] = raceWith(10);
+    chooseRace(m, race->no);
+    for (QTabWidget* tabs : {w().LeftTabs(), w().RightTabs()})
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            for (const std::string& cut : testsupport::TextsNotWhole(w()))
+                ADD_FAILURE() << tabs->tabText(i).toStdString() << ": " << cut;
+        }
+}

@@ -131,6 +131,8 @@ class Browser : public ::testing::Test {
         driver.Timing().attempt = std::chrono::seconds(10);
         driver.Timing().newInstanceMs = 0;
         driver.Timing().settleMs = 0;
+        // Posts go only to the service.
+        EXPECT_TRUE(driver.Service().SetEntryUrl(service.url("/keiba/pc")).ok);
     }
     Service service;
     std::unique_ptr<PageDriver> owner;
