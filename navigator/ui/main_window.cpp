@@ -29,7 +29,9 @@
 #include "navigator/ui/dialogs/conditions_dialog.h"
 #include "navigator/ui/dialogs/settings_dialog.h"
 #include "navigator/ui/file_notes_dialog.h"
+#include "navigator/ui/notes/note_bet_window.h"
 #include "navigator/ui/panels/bet_panel.h"
+#include "navigator/ui/payouts/payout_list_window.h"
 #include "navigator/ui/race/race_window_ui.h"
 #include "navigator/ui/tool_icons.h"
 #include "shared/schedule/ovatinfo.h"
@@ -554,10 +556,22 @@ void MainWindow::Run(Command command, int argument) {
             raceWindow();
             return;
         case C::PayoutList:
-            notYet("払戻一覧");
+            if (!payoutWindow_) {
+                payoutWindow_ =
+                    new payouts_ui::PayoutListWindow(data_.settings, data_.programFolder);
+                payoutWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            payoutWindow_->showNormal();
+            payoutWindow_->raise();
             return;
         case C::NoteBet:
-            notYet("ノートベット");
+            if (!noteWindow_) {
+                noteWindow_ = new notes_ui::NoteBetWindow(data_.settings, data_.schedule,
+                                                          data_.programFolder);
+                noteWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            noteWindow_->showNormal();
+            noteWindow_->raise();
             return;
         case C::PostTimeBoard:
             if (later.postTimeBoard)
@@ -736,6 +750,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (later.stopTimers) later.stopTimers();
     // The windows opened from here go with it.
     if (raceWindow_) raceWindow_->close();
+    if (noteWindow_) noteWindow_->close();
+    if (payoutWindow_) payoutWindow_->close();
     // Step 3: the help window.
     desktop::CloseHelp(desktop::HelpBook::Tessaro);
     // Steps 1, 4 and 5.

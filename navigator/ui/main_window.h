@@ -37,6 +37,12 @@ class PageDriver;
 namespace race_ui {
 class frmDen;
 }
+namespace notes_ui {
+class NoteBetWindow;
+}
+namespace payouts_ui {
+class PayoutListWindow;
+}
 
 namespace navigator {
 
@@ -185,6 +191,8 @@ class MainWindow : public QMainWindow {
     BetPanel* panel_ = nullptr;
     std::array<QLabel*, 7> panels_{};
     QPointer<race_ui::frmDen> raceWindow_;
+    QPointer<notes_ui::NoteBetWindow> noteWindow_;
+    QPointer<payouts_ui::PayoutListWindow> payoutWindow_;
 };
 
 }  // namespace navigator

@@ -173,9 +173,9 @@ TEST_F(TessaroWindow, EveryItemAnswers) {
     }
     // The items of later versions say what they are.
     infos.clear();
-    item(menu("オプション(&O)"), "ノートベット")->trigger();
+    item(menu("オプション(&O)"), "ネットバンク入金指示")->trigger();
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_NE(infos[0].find("ノートベット"), std::string::npos);
+    EXPECT_NE(infos[0].find("ネットバンク入金指示"), std::string::npos);
     EXPECT_NE(infos[0].find("まだ使えません"), std::string::npos);
     // "予約取消" stops the sending.
     driver->SetSendStop(false);
