@@ -2,10 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
+#include "navigator/accounting/bet_log.h"
+#include "navigator/accounting/log_pnl.h"
 #include "navigator/accounting/net_bank.h"
+#include "navigator/automation/bet_run.h"
 #include "navigator/automation/kaime_send.h"
 #include "navigator/automation/scheduler.h"
 #include "navigator/automation/scheduler_services.h"
@@ -18,6 +24,7 @@
 #include "shared/settings/home.h"
 #include "shared/settings/settings.h"
 #include "shared/settings/version.h"
+#include "shared/settings/wait.h"
 #include "tools/ovat-web/ovat_web.h"
 #include "webclient/browser/browser_windows.h"
 #include "webclient/signin/login.h"
@@ -31,6 +38,15 @@ constexpr const char* kUsage =
     "         enters the rows of the bet file that are to be sent, once, on the service's\n"
     "         vote entry page; mode 3 (the default) votes them, 0 and 9 only enter them,\n"
     "         1 goes up to the confirmation; prints every row with its mark and receipt\n"
+    "       ovat-bet run [FILE.bet] [--watch] [--mode 2|3|9] [--until HH:MM] [--service URL]\n"
+    "                    [--account N] [--home DIR] [--clock HH:MM[:SS]] [--speed X]\n"
+    "         the automatic sending: each row goes by itself its lead time (BetTime) before\n"
+    "         post, results and profit and loss are worked out as races end, the loss and\n"
+    "         profit rules hold or stop; prints each tick that does something. Mode 3 (the\n"
+    "         default) votes each batch, 2 votes at once, 9 enters without voting. --watch\n"
+    "         reads the bet folder's newest file whenever one is written. Ends at --until\n"
+    "         or the end of the betting day. --clock and --speed play the day from that\n"
+    "         time at that many seconds a second (a stand-in service set alike)\n"
     "       ovat-bet balance [--service URL] [--account N] [--home DIR]\n"
     "         signs in, reads the account's balance and prints it\n"
     "       ovat-bet deposit YEN [--service URL] [--account N] [--home DIR]\n"
@@ -47,6 +63,11 @@ struct Options {
     int mode = automation::kModeBulk;
     int account = 0;  // 0..2
     bool timing = false;
+    // run
+    bool watch = false;
+    int until = -1;  // second of the day; -1: the end of the betting day
+    int clock = -1;  // second of the day to play from; -1: the local time
+    double speed = 1;
 };
 
 bool digits(const std::string& s) {
@@ -60,9 +81,10 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
     if (args.empty()) return "no command given";
     o.command = args[0];
     if (o.command != "send" && o.command != "balance" && o.command != "deposit" &&
-        o.command != "settle")
+        o.command != "settle" && o.command != "run")
         return "unknown command \"" + o.command + "\"";
     size_t i = 1;
+    if (o.command == "run" && i < args.size() && args[i].rfind("--", 0) != 0) o.file = args[i++];
     if (o.command == "send" || o.command == "deposit") {
         if (i >= args.size() || args[i].rfind("--", 0) == 0)
             return o.command == "send" ? "send needs the bet file" : "deposit needs the amount in yen";
@@ -88,10 +110,27 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             if (!value(v) || (v != "0" && v != "1" && v != "3" && v != "9"))
                 return "--mode takes 0, 1, 3 or 9";
             o.mode = v[0] - '0';
+        } else if (a == "--mode" && o.command == "run") {
+            if (!value(v) || (v != "2" && v != "3" && v != "9")) return "--mode takes 2, 3 or 9";
+            o.mode = v[0] - '0';
+        } else if (a == "--watch" && o.command == "run") {
+            o.watch = true;
+        } else if (a == "--until" && o.command == "run") {
+            if (!value(v) || v.size() != 5 || (o.until = clock_::SecondOfDay(v)) < 0)
+                return "--until takes a time HH:MM";
+        } else if (a == "--clock" && o.command == "run") {
+            if (!value(v) || (o.clock = clock_::SecondOfDay(v)) < 0)
+                return "--clock takes a time HH:MM or HH:MM:SS";
+        } else if (a == "--speed" && o.command == "run") {
+            char* end = nullptr;
+            if (!value(v) || (o.speed = std::strtod(v.c_str(), &end), *end != '\0') ||
+                !(o.speed >= 0.1 && o.speed <= 3600))
+                return "--speed takes a number from 0.1 to 3600";
         } else {
             return ovatweb::UnknownOption(a, "scripts/set-account N");
         }
     }
+    if (o.command == "run" && o.file.empty() && !o.watch) return "run needs the bet file, or --watch";
     return "";
 }
 
@@ -129,6 +168,54 @@ void printSendTiming(std::ostream& out, const automation::SendStats& s) {
     part("vote", s.vote, s.votes);
 }
 
+volatile std::sig_atomic_t stopAsked = 0;
+
+int runDay(const Options& o, navigator::TessaroData& data, ログイン::Client& client,
+           web::PageDriver& driver, std::ostream& out) {
+    navigator::LoadSchedule(data);
+    data.settings.PatNumber = o.account;  // this run's account, not stored
+    navigator::MainCommands commands(data, {});
+    automation::BetRun run(commands, client, driver,
+                           [&out](const std::string& line) { out << line << std::endl; });
+    automation::BetRunOptions ro;
+    ro.mode = o.mode;
+    ro.betFile = o.file;
+    ro.watch = o.watch;
+    if (o.until >= 0) {
+        const std::string today = clock_::Yyyymmdd(clock_::Now());
+        ro.until = clock_::MakeLocal(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)),
+                                     std::stoi(today.substr(6, 2)), 0, 0) +
+                   std::chrono::seconds(o.until);
+    }
+    const long secondMs = std::max(1L, static_cast<long>(1000 / o.speed));
+    ro.nextSecond = [&run, secondMs] {
+        WaitMs(secondMs);
+        if (stopAsked) run.Stop();
+    };
+    stopAsked = 0;
+    auto previous = std::signal(SIGINT, [](int) { stopAsked = 1; });
+    const auto previousTerm = std::signal(SIGTERM, [](int) { stopAsked = 1; });
+    const automation::BetRunResult r = run.Run(ro);
+    std::signal(SIGINT, previous);
+    std::signal(SIGTERM, previousTerm);
+    out << "submissions " << r.submissions << ", accepted " << r.accepted << ", refused "
+        << r.refused << "\n";
+
+    // The day's bet log against the payout lists saved so far.
+    const std::string date = clock_::Yyyymmdd(clock_::Now());
+    const std::string log = accounting::LogPath(data.settings.LogDir, date);
+    accounting::BetLog day(data.settings.LogDir, data.settings.OdzDir);
+    if (::access(log.c_str(), R_OK) == 0 && day.SonekiFile(log, date)) {
+        out << "day's bet log " << log << ": purchase " << bets::Grouped(day.Money()) << "円, payout "
+            << bets::Grouped(day.Haito()) << "円, refund " << bets::Grouped(day.Henkan())
+            << "円, profit and loss " << (day.Haito() + day.Henkan() - day.Money() < 0 ? "-" : "")
+            << bets::Grouped(std::llabs(day.Haito() + day.Henkan() - day.Money())) << "円\n";
+    } else {
+        out << "no bet log of the day\n";
+    }
+    return r.exitCode;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -138,6 +225,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "ovat-bet: " << problem << "\n" << kUsage;
         return 2;
     }
+    if (o.clock >= 0) clock_::RunFrom(o.clock, o.speed);
+    struct RestoreClock {
+        bool set;
+        ~RestoreClock() {
+            if (set) clock_::SetNow({});
+        }
+    } restoreClock{o.clock >= 0};
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     navigator::TessaroData data;
     data.programFolder = 設定::ProgramFolder(rest);
@@ -160,7 +254,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     // The bet file first: nothing signs in for a file that gives no rows.
     bets::BetList list;
-    if (o.command == "send") {
+    if ((o.command == "send" || o.command == "run") && !o.file.empty()) {
         bets::ReadOptions read;
         read.uraTan2 = data.settings.UraTan2 != 0;
         read.uraTan3 = data.settings.UraTan3 != 0;
@@ -222,6 +316,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             out << (deposit ? "deposit of " + o.amount + " yen instructed" : std::string("settlement instructed"))
                 << "\n";
         }
+    } else if (o.command == "run") {
+        code = runDay(o, data, client, *driver, out);
     } else {
         // As the send tick: the meetings of today (read from the service when
         // the file is not today's), the rows' times, odds and stakes.

@@ -5,6 +5,8 @@
 //
 //   ovat-bet send FILE.bet [--service URL] [--mode 0|1|3|9] [--account N]
 //                          [--home DIR] [--timing]
+//   ovat-bet run [FILE.bet] [--watch] [--mode 2|3|9] [--until HH:MM] [--service URL]
+//                [--account N] [--home DIR] [--clock HH:MM[:SS]] [--speed X]
 //   ovat-bet balance       [--service URL] [--account N] [--home DIR]
 //   ovat-bet deposit YEN   [--service URL] [--account N] [--home DIR]
 //   ovat-bet settle        [--service URL] [--account N] [--home DIR]
