@@ -255,3 +255,36 @@ TEST_F(Submission, APurchaseLimitThatRunsOutLeavesTheRowsThatDoNotFit) {
     EXPECT_EQ(rig.panel4, automation::kLimitText);
     EXPECT_EQ(Text(rig.Bought()), Text(rig.Sent()));
 }
+
+TEST_F(Submission, ClickedVoteAndModeOneStopAtTheirPages) {
+    struct Case {
+        int sendMsg, mode;
+        bool voted;
+        const char* page;  // what the browser window shows at the end
+    } cases[] = {{1, kModeBulk, true, "投票完了"}, {0, automation::kModeConfirm, false, "投票内容確認"},
+                 {1, automation::kModeConfirm, false, "投票内容確認"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sendMsg) + "/" + std::to_string(c.mode));
+        Rig rig({"--seed", "7"}, 10 * 60);
+        rig.settings.SendMsg = c.sendMsg;
+        rig.send->Timing().resultPolls = 50;
+        const Pick p = FindRace(rig.Day(), [](const sim::Race& r) { return Clean(r) && r.post > 10 * 60 + 30; });
+        ASSERT_TRUE(p);
+        rig.list.Add(Row(p.meeting->venue, p.race->no, BT::Tansho, {3}, 100));
+        rig.list.Add(Row(p.meeting->venue, p.race->no, BT::Wide, {1, 2}, 200));
+        std::string last;
+        rig.onStep = [&](const std::string& t) {
+            if (Has(t, "○") || Has(t, "confirmation page is shown"))
+                last = rig.driver->Page_IsOpen() ? rig.driver->Page_Html() : "";
+        };
+        const SendReport report = rig.send->Bet_Send(c.mode, 0);
+        EXPECT_EQ(rig.Marks(), "[○][○]") << rig.steps;
+        EXPECT_EQ(report.votes, c.voted ? 1 : 0);
+        EXPECT_TRUE(Has(last, c.page)) << rig.steps;
+        EXPECT_EQ(rig.sim.service.LedgerNow().receipts.size(), c.voted ? 1u : 0u);
+        if (c.voted) {
+            EXPECT_EQ(Text(rig.Bought()), Text(rig.Sent()));
+            EXPECT_EQ(Text(rig.Logged()), Text(rig.Bought()));
+        }
+    }
+}
