@@ -124,4 +124,14 @@ Outcome NetBank_Order(ログイン::Client& client, const 設定::Account& value
     return o;
 }
 
+std::string StatusText(const Outcome& o, int kind) {
+    const std::string what = kind == kDeposit ? "ネットバンク入金指示" : "ネットバンク精算指示";
+    if (o.confirmed) return kind == kDeposit ? kDepositResult : kSettlementResult;
+    if (!o.started)
+        return what + ": " +
+               (o.problem.find("100 yen") != std::string::npos ? "入金額は100円以上です"
+                                                               : "加入者番号とネットバンク認証パスワードを設定してください");
+    return what + ": 結果を確認できません";
+}
+
 }  // namespace JNB入出金

@@ -44,4 +44,8 @@ struct Outcome {
 Outcome NetBank_Order(ログイン::Client& client, const 設定::Account& values,
                       const std::string& amount, int kind);
 
+// What the main window's status bar (panel 4) says of an instruction: its
+// result page, or why it did not start or was not confirmed.
+std::string StatusText(const Outcome& outcome, int kind);
+
 }  // namespace JNB入出金
