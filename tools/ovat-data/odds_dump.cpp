@@ -106,13 +106,19 @@ const odds::OddsLayout* CheckedOddsFile(const std::string& path, const std::stri
     return l;
 }
 
-int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err) {
+int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err,
+             long record) {
     const std::string where = "ovat-data dump: " + path + ": ";
     const odds::OddsLayout* l = CheckedOddsFile(path, where, err);
     if (!l) return 2;
-    const odds::Snapshot s = odds::ReadAtTimeOf(l->kind, path, at);
+    const odds::Snapshot s = record > 0 ? odds::ReadRecordOf(l->kind, path, record)
+                                        : odds::ReadAtTimeOf(l->kind, path, at);
     if (!s.File) {
-        err << where << "no complete " << l->ext << " record\n";
+        if (record > 0)
+            err << where << "no complete record " << record << " (the file has "
+                << odds::SnapshotCountOf(l->kind, path) << ")\n";
+        else
+            err << where << "no complete " << l->ext << " record\n";
         return 2;
     }
     const OddsRecord& r = *s.Record;
