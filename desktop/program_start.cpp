@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "shared/settings/home.h"
+
 namespace desktop {
 
 std::vector<std::string> Arguments() {
@@ -27,6 +29,12 @@ void Refuse(const char* program, const std::string& text) {
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
         QMessageBox::critical(nullptr, QString::fromUtf8(program), QString::fromStdString(text));
+}
+
+bool PrepareProgramFolder(const char* program, const std::string& folder) {
+    if (設定::MakeUserProgramFolder(folder)) return true;
+    Refuse(program, "プログラムフォルダ " + folder + " を作成できません。");
+    return false;
 }
 
 }  // namespace desktop

@@ -16,4 +16,8 @@ std::string OptionValue(const std::vector<std::string>& args, const std::string&
 // "<program>: <text>", and in a box when there is a screen to show it on.
 void Refuse(const char* program, const std::string& text);
 
+// Makes the program folder of an installed program on its first start
+// (設定::MakeUserProgramFolder); false, after telling why, when it cannot.
+bool PrepareProgramFolder(const char* program, const std::string& folder);
+
 }  // namespace desktop
