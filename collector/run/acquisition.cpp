@@ -12,6 +12,7 @@
 #include "collector/readers/triple_readers.h"
 #include "collector/readers/win_readers.h"
 #include "shared/race/folders.h"
+#include "shared/records/record_file.h"
 #include "shared/settings/version.h"
 #include "shared/settings/wait.h"
 #include "webclient/pages/service_pages.h"
@@ -225,6 +226,9 @@ RunReport Acquisition::Run(int mode) {
     running_ = true;
     active_ = &report;
     lastProgress_.clear();
+    // What an earlier run killed in the middle of a rewrite left beside it.
+    report.leftoversRemoved =
+        static_cast<int>(records::RemoveLeftTemporaries(settings_.OdzDir).size());
     const Steady::time_point started = Steady::now();
     const int loadsBefore = driver_.Stats().loads;
     bool passes = false;

@@ -74,17 +74,27 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // Splits file bytes into lines at LF, CR LF or CR (none of them kept).
 std::vector<std::string_view> SplitLines(std::string_view bytes);
 
-// Replaces the file's content as one step: the bytes go to a file beside it,
-// which is flushed and renamed over the old one, so a crash leaves either the
-// old or the new content. False (old content untouched) on any failure.
-// A new file gets `newFileMode` (settings and account files pass 0600); a
-// replaced file keeps its permissions.
+// Replaces the file's content as one step: the bytes go to a file beside it
+// ("<file>.<pid>-<8 hex>.tmp"), which is flushed and renamed over the old
+// one, so a crash leaves either the old or the new content. False (old
+// content untouched) on any failure. A new file gets `newFileMode`
+// (settings and account files pass 0600); a replaced file keeps its
+// permissions.
 bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFileMode = 0644);
 
-// Appends the bytes with one write at the end of the file (created when
-// missing). False on failure; the file then holds at most a part of them.
-// With `sync` the bytes are on the disk when it returns true.
-bool AppendToFile(const std::string& path, std::string_view bytes, bool sync = false);
+// Appends the bytes with one write at the end of the file. A missing file
+// is made as a rewrite makes one (written beside, renamed into place), so
+// it never exists without its first bytes; it gets `newFileMode`. False on
+// failure; the file then holds at most a part of them. With `sync` the
+// bytes are on the disk when it returns true.
+bool AppendToFile(const std::string& path, std::string_view bytes, bool sync = false,
+                  unsigned newFileMode = 0644);
+
+// Removes the files beside (see ReplaceFile) that writers killed before
+// their rename left in `folder` and its subfolders: those of processes no
+// longer running, and of the earlier form "<file>.<8 hex>.tmp" those
+// untouched for ten minutes. The paths removed.
+std::vector<std::string> RemoveLeftTemporaries(const std::string& folder);
 
 // Writes all the bytes to an open descriptor (going on after short writes
 // and interruptions). False on failure.

@@ -7,6 +7,7 @@
 
 #include "shared/race/text.h"
 #include "shared/records/bank_file.h"
+#include "shared/records/record_file.h"
 #include "shared/schedule/schedule.h"
 #include "shared/settings/home.h"
 #include "shared/settings/quorin_settings.h"
@@ -163,6 +164,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
+    for (const std::string& left : records::RemoveLeftTemporaries(home))
+        out << "note: removed " << left << ", left by an interrupted write\n";
     ログイン::Values values;
     std::string oddsFolder;
     if (o.program == web::Program::kTessaro) {
