@@ -210,6 +210,28 @@ mode_t newMode(unsigned newFileMode) {
     return static_cast<mode_t>(newFileMode & 0777) & ~currentUmask();
 }
 
+ModeNotice& modeNotice() {
+    static ModeNotice notice = [](const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    };
+    return notice;
+}
+
+// The mode a write leaves an existing file of mode `mode` with: owner-only
+// when the writer asks for a private file and the file is open to others.
+mode_t keptMode(mode_t mode, unsigned newFileMode) {
+    mode &= 07777;
+    return newFileMode == kOwnerOnly && (mode & 077) != 0 ? static_cast<mode_t>(kOwnerOnly) : mode;
+}
+
+void tellTightened(const std::string& path, mode_t was) {
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "readable by others (mode %o) until now; from now on by its owner only (%o)",
+                  static_cast<unsigned>(was & 0777), kOwnerOnly);
+    if (modeNotice()) modeNotice()(path + ": " + text);
+}
+
 enum class Created { kYes, kExists, kFailed };
 
 // Puts a new file at `path` whole: written beside and renamed into place,
@@ -271,15 +293,34 @@ bool leftBehind(const std::string& name, const std::filesystem::path& path) {
 
 }  // namespace
 
+ModeNotice SetModeNotice(ModeNotice notice) {
+    ModeNotice old = std::move(modeNotice());
+    modeNotice() = std::move(notice);
+    return old;
+}
+
+bool KeepOwnerOnly(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const mode_t mode = keptMode(st.st_mode, kOwnerOnly);
+    if (mode == (st.st_mode & 07777)) return true;
+    if (::chmod(path.c_str(), mode) != 0) return false;
+    tellTightened(path, st.st_mode);
+    return true;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view bytes, unsigned newFileMode) {
     struct stat st{};
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : newMode(newFileMode);
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const mode_t mode = exists ? keptMode(st.st_mode, newFileMode) : newMode(newFileMode);
     const std::string tmp = writeBeside(path, bytes, mode, true);
     if (tmp.empty()) return false;
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }
+    if (exists && mode != (st.st_mode & 07777) && mode == kOwnerOnly)
+        tellTightened(path, st.st_mode);
     return true;
 }
 
@@ -297,7 +338,12 @@ bool AppendToFile(const std::string& path, std::string_view bytes, bool sync,
         }
     }
     Fd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (!fd.ok()) return false;
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0) return false;
+    const mode_t mode = keptMode(st.st_mode, newFileMode);
+    if (mode != (st.st_mode & 07777)) {
+        if (::fchmod(fd.get(), mode) != 0) return false;
+        tellTightened(path, st.st_mode);
+    }
     bool ok = WriteAll(fd.get(), bytes) && (!sync || ::fsync(fd.get()) == 0);
     return ::close(fd.release()) == 0 && ok;
 }

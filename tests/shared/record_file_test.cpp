@@ -149,3 +149,50 @@ TEST(RecordFileWrites, ANewFileIsMadeWithItsModeAndAnExistingOneIsAppendedTo) {
     EXPECT_FALSE(records::AppendToFile(dir / "missing/log", "a\r\n"));
     EXPECT_TRUE(temporaries(dir.path()).empty());
 }
+
+// Files of account values, balances and purchase records are left readable
+// by their owner only by every write that asks for it; other files keep
+// their mode.
+TEST(RecordFileWrites, PrivateFilesAreTightenedOnceOthersKeepTheirMode) {
+    TempDir dir;
+    struct Case {
+        unsigned before;  // the file's mode before the write
+        unsigned asked;   // the mode the writer gives new files
+        unsigned after;   // the mode after a rewrite and after an append
+        bool told;        // the notice heard of it
+    } cases[] = {
+        {0644, records::kOwnerOnly, 0600, true},
+        {0666, records::kOwnerOnly, 0600, true},
+        {0640, records::kOwnerOnly, 0600, true},
+        {0600, records::kOwnerOnly, 0600, false},
+        {0400, records::kOwnerOnly, 0400, false},
+        {0644, 0644, 0644, false},
+        {0666, 0644, 0666, false},
+    };
+    std::vector<std::string> told;
+    const records::ScopedModeNotice notice([&told](const std::string& t) { told.push_back(t); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.asked));
+        for (const bool append : {false, true}) {
+            const std::string path = dir / "Tessaro.ini";
+            std::filesystem::remove(path);
+            Write(path, "x");
+            ::chmod(path.c_str(), c.before | 0200);  // writable for the test's write
+            ::chmod(path.c_str(), c.before);
+            told.clear();
+            ASSERT_TRUE(append ? records::AppendToFile(path, "y", false, c.asked)
+                               : records::ReplaceFile(path, "y", c.asked) || c.before == 0400);
+            EXPECT_EQ(Mode(path), c.after);
+            EXPECT_EQ(told.size(), c.told ? 1u : 0u);
+        }
+    }
+    // A file left as it was is tightened without a write, once.
+    const std::string ini = dir / "Tessaro.ini";
+    ::chmod(ini.c_str(), 0666);
+    told.clear();
+    EXPECT_TRUE(records::KeepOwnerOnly(ini));
+    EXPECT_TRUE(records::KeepOwnerOnly(ini));
+    EXPECT_EQ(Mode(ini), 0600u);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_FALSE(records::KeepOwnerOnly(dir / "missing"));
+}

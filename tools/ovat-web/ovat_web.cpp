@@ -166,6 +166,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     for (const std::string& left : records::RemoveLeftTemporaries(home))
         out << "note: removed " << left << ", left by an interrupted write\n";
+    const records::ScopedModeNotice tightened(
+        [&out](const std::string& text) { out << "note: " << text << "\n"; });
     ログイン::Values values;
     std::string oddsFolder;
     if (o.program == web::Program::kTessaro) {
