@@ -255,6 +255,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return code;
 }
 
+void FlushEachLine() {
+    // std::cout writes through C's stdout (synchronised with stdio).
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
+
 bool CommonOption(const std::vector<std::string>& args, size_t& i, std::string& service,
                   bool& timing, std::string& error) {
     const std::string& a = args[i];
