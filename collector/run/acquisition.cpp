@@ -12,6 +12,7 @@
 #include "collector/readers/triple_readers.h"
 #include "collector/readers/win_readers.h"
 #include "shared/race/folders.h"
+#include "shared/records/record_file.h"
 #include "shared/settings/version.h"
 #include "shared/settings/wait.h"
 #include "webclient/pages/service_pages.h"
@@ -225,6 +226,9 @@ RunReport Acquisition::Run(int mode) {
     running_ = true;
     active_ = &report;
     lastProgress_.clear();
+    // What an earlier run killed in the middle of a rewrite left beside it.
+    report.leftoversRemoved =
+        static_cast<int>(records::RemoveLeftTemporaries(settings_.OdzDir).size());
     const Steady::time_point started = Steady::now();
     const int loadsBefore = driver_.Stats().loads;
     bool passes = false;
@@ -333,6 +337,8 @@ void Acquisition::miss(int m, int r, int k, const std::string& reason) {
     if (ledger_ == nullptr) return;
     auto it = ledger_->find({m, r, k});
     if (it == ledger_->end() || it->second.saved || !it->second.reason.empty()) return;
+    // A page the stop cut short is the stop's (told at the end of the walk).
+    if (reason.empty() && stopped()) return;
     it->second.reason = reason.empty() ? pageProblem() : reason;
 }
 
@@ -381,9 +387,8 @@ void Acquisition::loadAndRead(int kind, int m, int r, const std::string& address
         if (!load(address)) {
             // The last word on the mark is this page's.
             if (ledger_ != nullptr)
-                if (auto it = ledger_->find({m, kind == kPayoutKind ? 0 : r, kind});
-                    it != ledger_->end())
-                    it->second = {false, pageProblem(), false};
+                if (auto it = ledger_->find({m, r, kind}); it != ledger_->end())
+                    it->second = {false, stopped() ? "" : pageProblem(), false};
             continue;
         }
         if (fetch(kind, m, r, address).Saved()) return;

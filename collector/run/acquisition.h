@@ -92,6 +92,7 @@ struct RunReport {
     };
     std::vector<Unsaved> unsaved;  // the notSaved ones, in schedule order
     bool signedInAgain = false;    // the session ended during the passes and was renewed
+    int leftoversRemoved = 0;      // files beside that a killed writer left in the odds folder
     int pages = 0;                 // page loads
     std::chrono::steady_clock::duration elapsed{};
     std::array<KindTime, kPayoutKind + 1> byKind{};  // index 1..10

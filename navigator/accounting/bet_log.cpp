@@ -177,7 +177,7 @@ AppendResult Log_Append(std::string_view logFolder, const Receipt& receipt) {
         bytes = *last == '\r' ? "\n" : std::string(records::kCrLf);
     bytes += LogLine(receipt);
     bytes += records::kCrLf;
-    result.ok = records::AppendToFile(result.path, bytes, true);
+    result.ok = records::AppendToFile(result.path, bytes, true, records::kOwnerOnly);
     if (!result.ok) result.notes.push_back("the receipt could not be written to " + result.path);
     return result;
 }

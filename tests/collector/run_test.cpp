@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 #include "shared/records/odds_store.h"
 #include "tests/collector/run_rig.h"
 #include "tests/collector/saved_files.h"
+#include "tests/support/dead_pid.h"
 
 using namespace collector;
 using namespace collecttest;
@@ -94,6 +96,21 @@ TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
     EXPECT_EQ(rig.Requests("HANDLERR=P120S"), 6);
     EXPECT_EQ(rig.Requests("&RACER=1&KINDINFOR=9&UMANUM=2"), 3);
     EXPECT_TRUE(has(rig.site.log.back().address, rig.site.Entry() + "?HANDLERR=P001S"));
+}
+
+TEST(CollectionRun, RemovesWhatAKilledRewriteLeftInTheOddsFolder) {
+    RunRig rig;
+    const std::string year = rig.settings.OdzDir + "2024/";
+    std::filesystem::create_directories(year);
+    const std::string left =
+        year + "大井20240102S01.tan." + std::to_string(testsupport::DeadPid()) + "-0badc0de.tmp";
+    const std::string atWork =
+        year + "大井20240102S01.uma." + std::to_string(::getpid()) + "-0badc0de.tmp";
+    for (const std::string& path : {left, atWork}) std::ofstream(path) << "x";
+    const RunReport report = rig.run->Run(kModeChecked);
+    EXPECT_EQ(report.leftoversRemoved, 1);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(atWork));
 }
 
 TEST(CollectionRun, PanelThreeCountsTheMarksNotSaved) {

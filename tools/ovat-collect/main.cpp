@@ -11,6 +11,7 @@
 
 #include "shared/settings/wait.h"
 #include "tools/ovat-collect/ovat_collect.h"
+#include "tools/ovat-web/ovat_web.h"
 #include "webclient/browser/browser_windows.h"
 #include "webclient/browser/webengine_host.h"
 
@@ -48,6 +49,7 @@ void StopOnSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ovatweb::FlushEachLine();
     // No window is ever shown: the browser runs offscreen unless told
     // otherwise.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);

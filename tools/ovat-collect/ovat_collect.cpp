@@ -13,6 +13,7 @@
 #include "collector/schedule/paddock.h"
 #include "shared/race/folders.h"
 #include "shared/race/naming.h"
+#include "shared/records/record_file.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/home.h"
 #include "shared/settings/quorin_settings.h"
@@ -142,6 +143,8 @@ void printReport(std::ostream& out, const collector::RunReport& r,
     if (r.signedIn)
         out << r.marks << " marks, " << r.saved << " files saved, " << r.notSaved << " not saved";
     if (r.signedInAgain) out << "; the session ended and was signed in again";
+    if (r.leftoversRemoved > 0)
+        out << "; " << r.leftoversRemoved << " files left beside by an interrupted write removed";
     const double s = seconds(r.elapsed);
     out << "; " << r.pages << " pages in " << fixed(s, 1) << " s";
     if (s > 0 && r.pages > 0) out << " (" << fixed(r.pages / s, 1) << " pages/s)";
@@ -232,6 +235,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                "(give the folder with --home DIR or OVAT_HOME)\n";
         return 2;
     }
+    for (const std::string& left : records::RemoveLeftTemporaries(home))
+        out << "note: removed " << left << ", left by an interrupted write\n";
     設定::QuorinSettings settings;
     for (const std::string& note : 設定::Settings_Load(settings, home))
         out << "note: " << note << "\n";

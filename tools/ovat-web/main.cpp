@@ -9,6 +9,7 @@
 #include "webclient/browser/webengine_host.h"
 
 int main(int argc, char** argv) {
+    ovatweb::FlushEachLine();
     // No window is ever shown: the browser runs offscreen unless told
     // otherwise.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -7,6 +7,7 @@
 
 #include "shared/race/text.h"
 #include "shared/records/bank_file.h"
+#include "shared/records/record_file.h"
 #include "shared/schedule/schedule.h"
 #include "shared/settings/home.h"
 #include "shared/settings/quorin_settings.h"
@@ -163,6 +164,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
+    for (const std::string& left : records::RemoveLeftTemporaries(home))
+        out << "note: removed " << left << ", left by an interrupted write\n";
+    const records::ScopedModeNotice tightened(
+        [&out](const std::string& text) { out << "note: " << text << "\n"; });
     ログイン::Values values;
     std::string oddsFolder;
     if (o.program == web::Program::kTessaro) {
@@ -248,6 +253,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (o.timing) PrintTiming(out, std::chrono::steady_clock::now() - started, driver->Stats());
     return code;
+}
+
+void FlushEachLine() {
+    // std::cout writes through C's stdout (synchronised with stdio).
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
 bool CommonOption(const std::vector<std::string>& args, size_t& i, std::string& service,

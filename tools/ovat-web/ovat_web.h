@@ -34,6 +34,11 @@ bool CommonOption(const std::vector<std::string>& args, size_t& i, std::string& 
 // from the command line.
 std::string UnknownOption(const std::string& option, const std::string& setAccount);
 
+// Makes standard output flush at the end of every line also when it is a
+// file or a pipe, so that the log of a run killed in the middle holds every
+// progress line written before. The headless tools call it first.
+void FlushEachLine();
+
 // Where the time of a command went, `total` long, from the page driver's
 // account: the browser, our parsing and reading, fixed waits and the rest.
 void PrintTiming(std::ostream& out, web::DriverStats::Duration total, const web::DriverStats& s);

@@ -4,6 +4,10 @@
 // saved; slow pages, an error page and a dropped session lose nothing; and
 // ovat-collect does the same from its command line.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -291,6 +295,54 @@ TEST_F(CollectCommand, TimedCollectionEndsOnTheStopFlag) {
     EXPECT_TRUE(has(out, "status panel 3: " + std::string(kCollectionStarted))) << out;
     EXPECT_TRUE(has(out, "; stopped")) << out;
     EXPECT_TRUE(has(out, "status panel 3: " + std::string(kCollectionStopped))) << out;
+}
+
+// A run's output written to a pipe (or a file) has every line as soon as it
+// is written: the log of a run killed in the middle misses nothing it said.
+TEST_F(CollectCommand, ProgressLinesReachAPipeAsTheyAreWritten) {
+    // Every page takes four seconds: the tools wait for the first one.
+    sim->Control("/_sim/fault", "add=slow=4000");
+    const std::vector<std::string> tools[] = {
+        {OVAT_BUILD_DIR "/tools/ovat-collect/ovat-collect", "--once"},
+        {OVAT_BUILD_DIR "/tools/ovat-web/ovat-web", "signin"},
+    };
+    for (std::vector<std::string> args : tools) {
+        SCOPED_TRACE(args[0]);
+        args.insert(args.end(), {"--service", sim->Entry(), "--home", Home()});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        // This program has threads: the child only execs.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipe[1], STDOUT_FILENO);
+            ::close(pipe[0]);
+            ::close(pipe[1]);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (got.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{pipe[0], POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buf[512];
+            const ssize_t n = ::read(pipe[0], buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "ended before the first page";
+        EXPECT_EQ(got.rfind("service " + sim->Entry(), 0), 0u) << got;
+        // A first signal stops at the next page, a second ends it at once.
+        ::kill(child, SIGTERM);
+        WaitMs(200);
+        ::kill(child, SIGTERM);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipe[0]);
+    }
 }
 
 TEST_F(CollectCommand, BadSettingsAreRefusedBeforeAnyPage) {
