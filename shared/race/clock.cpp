@@ -32,6 +32,12 @@ TimePoint Now() { return source() ? source()() : std::chrono::system_clock::now(
 
 void SetNow(std::function<TimePoint()> now) { source() = std::move(now); }
 
+ScopedNow::ScopedNow(std::function<TimePoint()> now) : previous_(std::move(source())) {
+    source() = std::move(now);
+}
+
+ScopedNow::~ScopedNow() { source() = std::move(previous_); }
+
 std::string Yyyymmdd(TimePoint t) { return format(t, "%Y%m%d"); }
 std::string Hhmm(TimePoint t) { return format(t, "%H%M"); }
 std::string YyyymmddHhmm(TimePoint t) { return format(t, "%Y%m%d%H%M"); }
