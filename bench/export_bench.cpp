@@ -44,9 +44,9 @@ void BM_ExportDay(benchmark::State& state) {
         rows = rowsOf(out.str());
     }
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows) *
-                                                      static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExportDay)->Unit(benchmark::kMillisecond);
 

@@ -137,7 +137,7 @@ void RaceView::emptyGrids() {
 void RaceView::Clear() {
     Caption.clear();
     TabEnabled.fill(true);
-    for (int t = kWakTab; t <= kTan3Tab; ++t) TabEnabled[static_cast<size_t>(t)] = false;
+    for (int t = kWakTab; t <= kChartTab; ++t) TabEnabled[static_cast<size_t>(t)] = false;
     Trio = {{"三連複"}, 0, false};
     Trifecta = {{"三連単"}, 0, false};
     TrioAxis = TrifectaAxis = 0;
@@ -170,6 +170,7 @@ void RaceView::Race_Load(std::string_view name, std::string_view timeKey, bool a
     TabEnabled[kTan2Tab] = r.Tan2.File();
     TabEnabled[kFuk3Tab] = r.Fuk.File();
     TabEnabled[kTan3Tab] = r.Tan3.File();
+    TabEnabled[kChartTab] = r.Tan.File();
 
     emptyGrids();
     Trio = {{"三連複"}, 0, false};
@@ -229,7 +230,7 @@ void RaceView::keepRightTab() {
         case kAllTripleTab: empty = grid::Empty(tables_->AllTripleGrid()); break;
         case kResultTab: empty = !r.Sei.File(); break;
         default:
-            if (RightTab >= kWakTab && RightTab <= kTan3Tab)
+            if (RightTab >= kWakTab && RightTab <= kChartTab)
                 empty = !TabEnabled[static_cast<size_t>(RightTab)];
             break;
     }

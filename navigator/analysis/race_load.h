@@ -42,10 +42,11 @@ enum RightTab : int {
     kTan2Tab = 11,       // 馬単
     kFuk3Tab = 12,       // 三連複
     kTan3Tab = 13,       // 三連単
+    kChartTab = 14,      // オッズ推移: the odds movement chart
 };
-inline constexpr std::array<std::string_view, 14> kRightTabs = {
-    "出馬表", "枠馬ワ", "三連単複", "人気", "人気３", "成績", "騎手",
-    "競走馬", "枠複",   "馬複",     "ワイド", "馬単", "三連複", "三連単"};
+inline constexpr std::array<std::string_view, 15> kRightTabs = {
+    "出馬表", "枠馬ワ", "三連単複", "人気",   "人気３", "成績",   "騎手",      "競走馬",
+    "枠複",   "馬複",   "ワイド",   "馬単",   "三連複", "三連単", "オッズ推移"};
 
 // The left-hand tab set.
 enum LeftTab : int {
@@ -154,7 +155,7 @@ class RaceView {
 
     // What is shown.
     std::string Caption;
-    std::array<bool, 14> TabEnabled{};
+    std::array<bool, kRightTabs.size()> TabEnabled{};
     std::array<std::string, 6> Status;
     // What of the race is missing or could not be read, one text each.
     std::vector<std::string> Missing;

@@ -58,6 +58,12 @@ int SecondOfDay(const std::string& text) {
     return h * 3600 + m * 60 + s;
 }
 
+ScopedNow::ScopedNow(std::function<TimePoint()> now) : previous_(std::move(source())) {
+    source() = std::move(now);
+}
+
+ScopedNow::~ScopedNow() { source() = std::move(previous_); }
+
 std::string Yyyymmdd(TimePoint t) { return format(t, "%Y%m%d"); }
 std::string Hhmm(TimePoint t) { return format(t, "%H%M"); }
 std::string YyyymmddHhmm(TimePoint t) { return format(t, "%Y%m%d%H%M"); }

@@ -22,6 +22,19 @@ void RunFrom(int secondOfDay, double speed = 1.0);
 // "HH:MM" or "HH:MM:SS" as the second of the day; -1 when it is neither.
 int SecondOfDay(const std::string& text);
 
+// Sets the clock for its lifetime and then gives back the one it replaced
+// (a replay walks past days without disturbing a clock set by the demo).
+class ScopedNow {
+  public:
+    explicit ScopedNow(std::function<TimePoint()> now);
+    ~ScopedNow();
+    ScopedNow(const ScopedNow&) = delete;
+    ScopedNow& operator=(const ScopedNow&) = delete;
+
+  private:
+    std::function<TimePoint()> previous_;
+};
+
 // Local time texts of a time point.
 std::string Yyyymmdd(TimePoint t);
 std::string Hhmm(TimePoint t);          // "0930"

@@ -1,8 +1,9 @@
-// ovat-data export: the odds of a saved day as one tidy table whose every
+// ovat-data export and chart: the odds of a saved day as one tidy table whose every
 // value is what `dump` shows of the same snapshot, the race cards with
 // their results, and files that cannot be read left out with a message.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "navigator/ui/charts/odds_chart.h"
 #include "shared/csv/csv.h"
 #include "shared/race/naming.h"
 #include "shared/records/odds_store.h"
@@ -142,8 +144,8 @@ TEST_F(Export, RanksAreTheNavigatorsPopularity) {
     const Table t = readTable(table);
 
     const sim::Meeting& m = day.meetings[0];
-    const std::string stem = race::RaceStem(
-        odds, race::RaceName(race::MeetingKey(m.venue, m.date.Yyyymmdd()), 1));
+    const std::string stem =
+        race::RaceStem(odds, race::RaceName(race::MeetingKey(m.venue, m.date.Yyyymmdd()), 1));
     for (const char* ext : {".tan", ".uma", ".tan3"}) {
         std::ostringstream o, e;
         // The first snapshot of the day: 45 minutes before post.
@@ -254,9 +256,9 @@ TEST_F(Export, FilesThatCannotBeReadAreLeftOutAndTold) {
 
 TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"大井", "大井"},         {"", ""},
-        {"a,b", "\"a,b\""},       {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {" lead", "\" lead\""},   {"two\nlines", "\"two\nlines\""},
+        {"大井", "大井"},       {"", ""},
+        {"a,b", "\"a,b\""},     {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {" lead", "\" lead\""}, {"two\nlines", "\"two\nlines\""},
     };
     std::vector<std::string> fields;
     for (const auto& [text, written] : cases) {
@@ -269,4 +271,36 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
     ASSERT_EQ(line.back(), '\n');
     line.pop_back();
     EXPECT_EQ(csv::Split(line), fields);
+}
+
+// ovat-data chart draws a race's odds movement without a window.
+TEST_F(Export, ChartWritesThePicture) {
+    const sim::Day day = racesim::MakeDay();
+    ASSERT_TRUE(racesim::WriteDay(day, odds, temp.path().string() + "/"));
+    const sim::Meeting& m = day.meetings[0];
+    const std::string stem = race::RaceStem(
+        odds, race::RaceName(race::MeetingKey(m.venue, m.date.Yyyymmdd()), 2));
+    const std::string png = temp.path().string() + "/chart.png";
+    std::ostringstream o, e;
+    ASSERT_EQ(ovatdata::Chart({stem + ".tan3", "--combo", "1-2-3", "--out", png}, o, e), 0)
+        << e.str();
+    EXPECT_NE(o.str().find("3 snapshots, 三連単 1-2-3"), std::string::npos) << o.str();
+    const QImage picture(QString::fromStdString(png));
+    EXPECT_EQ(picture.size(), charts::kPngSize);
+
+    struct Case {
+        ovatdata::Args args;
+        const char* message;
+    } cases[] = {
+        {{stem + ".tan3", "--combo", "1-2-3"}, "--out FILE.png"},
+        {{stem + ".tan", "--combo", "1-2", "--out", png}, "--combo needs"},
+        {{stem + ".uma", "--combo", "1-1", "--out", png}, "馬複 1-1 is not a combination"},
+        {{stem + ".txt", "--out", png}, "not an odds file"},
+        {{stem + ".uma", "--out", temp.path().string() + "/no/such/folder/c.png"}, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(ovatdata::Chart(c.args, out, err), 2) << c.message;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
 }

@@ -32,6 +32,14 @@ int Rank(const Args& args, std::ostream& out, std::ostream& err);
 // type), and with --cards the race cards with their results (a row per
 // horse). Files that cannot be read are told on `err` and left out.
 int Export(const Args& args, std::ostream& out, std::ostream& err);
+// chart FILE --out PNG [--combo N-N[-N]] [--bet NAME]: the odds movement
+// of FILE's race (win and place odds of every horse, and with --combo that
+// combination of FILE's bet type, or of --bet) drawn as a PNG picture
+// without a window.
+int Chart(const Args& args, std::ostream& out, std::ostream& err);
+// Makes the application object the charts need when there is none yet
+// (offscreen unless QT_QPA_PLATFORM says otherwise).
+void EnsureApplication();
 // demo DIR: writes a small sample race into DIR/<year>/ and lists the files.
 int Demo(const Args& args, std::ostream& out, std::ostream& err);
 

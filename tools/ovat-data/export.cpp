@@ -24,14 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using odds::OddsKind;
 
-const std::vector<std::string> kOddsHeader = {
-    "date", "venue",       "race", "kind",  "bet",   "record",    "time",
-    "final", "combination", "odds", "upper", "scratched", "rank"};
+const std::vector<std::string> kOddsHeader = {"date",   "venue",     "race",  "kind",        "bet",
+                                              "record", "time",      "final", "combination", "odds",
+                                              "upper",  "scratched", "rank"};
 const std::vector<std::string> kCardHeader = {
-    "date",      "venue",  "race",    "post",   "surface", "distance",  "race_name",
-    "grade",     "conditions", "runners", "bracket", "horse", "horse_name", "sex_age",
-    "jockey",    "carried", "weight", "change", "finish",  "time",      "status",
-    "win_pay",   "place_pay"};
+    "date",       "venue",   "race",    "post",  "surface",    "distance", "race_name", "grade",
+    "conditions", "runners", "bracket", "horse", "horse_name", "sex_age",  "jockey",    "carried",
+    "weight",     "change",  "finish",  "time",  "status",     "win_pay",  "place_pay"};
 
 int number(std::string_view text) {
     return static_cast<int>(受渡::LeadingNumber(text));
@@ -133,8 +132,8 @@ class OddsTable {
     }
 
   private:
-    void snapshot(const Found& f, const odds::OddsLayout& l, const odds::OddsRecord& r,
-                  long number, const Ranking& ranking) {
+    void snapshot(const Found& f, const odds::OddsLayout& l, const odds::OddsRecord& r, long number,
+                  const Ranking& ranking) {
         ++snapshots;
         head_ = {f.date,
                  r.Baba(),
@@ -149,8 +148,7 @@ class OddsTable {
                 const Ranking::Horse* h =
                     i <= static_cast<int>(ranking.horses.size()) ? &ranking.horses[i - 1] : nullptr;
                 row(betOf(l.kind, 0), std::to_string(i), r.Tan(i), "", h ? h->RankTan : 0);
-                row(betOf(l.kind, 1), std::to_string(i), r.FukL(i), r.FukH(i),
-                    h ? h->RankFukL : 0);
+                row(betOf(l.kind, 1), std::to_string(i), r.FukL(i), r.FukH(i), h ? h->RankFukL : 0);
             }
             return;
         }
@@ -218,26 +216,27 @@ class CardTable {
              ++h) {
             const auto rr = resultRow.find(h);
             if (card ? h > den.Tosu() && rr == resultRow.end() : rr == resultRow.end()) continue;
-            std::vector<std::string> v = {f.date,
-                                          card ? den.Text(den::Baba) : sei.Baba(),
-                                          std::to_string(f.race),
-                                          card ? den.Text(den::Start) : "",
-                                          card ? den.Text(den::Turf) : "",
-                                          card ? den.Text(den::Kyori) : "",
-                                          card ? den.Text(den::Hondai) : "",
-                                          card ? den.Text(den::Grade) : "",
-                                          card ? den.Text(den::Joken) : "",
-                                          std::to_string(runners),
-                                          card ? den.Entry(h, den::Wak) : "",
-                                          std::to_string(h),
-                                          card ? den.Entry(h, den::Bamei)
-                                               : (rr != resultRow.end() ? sei.Bamei(rr->second) : ""),
-                                          card ? den.Entry(h, den::Age) : "",
-                                          card ? den.Entry(h, den::Kisi)
-                                               : (rr != resultRow.end() ? sei.Kisi(rr->second) : ""),
-                                          card ? den.Entry(h, den::Juryo) : "",
-                                          card ? den.Entry(h, den::Batai) : "",
-                                          card ? den.Entry(h, den::Zogen) : ""};
+            std::vector<std::string> v = {
+                f.date,
+                card ? den.Text(den::Baba) : sei.Baba(),
+                std::to_string(f.race),
+                card ? den.Text(den::Start) : "",
+                card ? den.Text(den::Turf) : "",
+                card ? den.Text(den::Kyori) : "",
+                card ? den.Text(den::Hondai) : "",
+                card ? den.Text(den::Grade) : "",
+                card ? den.Text(den::Joken) : "",
+                std::to_string(runners),
+                card ? den.Entry(h, den::Wak) : "",
+                std::to_string(h),
+                card ? den.Entry(h, den::Bamei)
+                     : (rr != resultRow.end() ? sei.Bamei(rr->second) : ""),
+                card ? den.Entry(h, den::Age) : "",
+                card ? den.Entry(h, den::Kisi)
+                     : (rr != resultRow.end() ? sei.Kisi(rr->second) : ""),
+                card ? den.Entry(h, den::Juryo) : "",
+                card ? den.Entry(h, den::Batai) : "",
+                card ? den.Entry(h, den::Zogen) : ""};
             if (rr != resultRow.end()) {
                 v.push_back(std::string(sjis::trim(sei.Chakujun(rr->second))));
                 v.push_back(sei.Time(rr->second));

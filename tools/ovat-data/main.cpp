@@ -12,6 +12,11 @@ int usage(std::ostream& out, int code) {
            "                                        the chosen snapshot of a data file as JSON\n"
            "       ovat-data rank FILE [--at HHMM]   the popularity ranking of an odds snapshot\n"
            "       ovat-data demo DIR                a sample race written into DIR/<year>/\n"
+           "       ovat-data chart FILE --out PNG [--combo N-N[-N]] [--bet NAME]\n"
+           "                                        the odds movement of FILE's race up to\n"
+           "                                        post (win and place odds, with --combo one\n"
+           "                                        combination of FILE's bet type or of --bet),\n"
+           "                                        final odds marked, as a PNG picture\n"
            "       ovat-data export DIR --out FILE.csv [--cards FILE.csv]\n"
            "                                        every odds snapshot below DIR as one CSV\n"
            "                                        table (UTF-8, header row; a row per\n"
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
         {"rank", ovatdata::Rank},
         {"demo", ovatdata::Demo},
         {"export", ovatdata::Export},
+        {"chart", ovatdata::Chart},
         {"set-account", ovatdata::SetAccountCommand},
         {"bets", ovatdata::Bets},
         {"log", ovatdata::Log},

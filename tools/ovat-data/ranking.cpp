@@ -73,12 +73,11 @@ void wak(Ranking& out, pWak& r) {
         "tan", [&](int i) { return r.SrtOddsTan(i); },
         [&](int i) {
             const int a = r.SrtWakTan1(i), b = r.SrtWakTan2(i);
-            return Ranking::Row{
-                0,
-                {a, b, 0},
-                {},
-                r.zOddsT(odds::Position(odds::ComboOrder::BracketExacta, {a, b, 0},
-                                        odds::kBrackets))};
+            return Ranking::Row{0,
+                                {a, b, 0},
+                                {},
+                                r.zOddsT(odds::Position(odds::ComboOrder::BracketExacta, {a, b, 0},
+                                                        odds::kBrackets))};
         }));
 }
 

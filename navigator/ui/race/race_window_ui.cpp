@@ -37,6 +37,7 @@
 #include "navigator/analysis/matrix_grids.h"
 #include "navigator/analysis/staff_lookups.h"
 #include "navigator/ui/printing/print_preview.h"
+#include "navigator/ui/race/odds_chart_tab.h"
 #include "navigator/ui/race/race_grid_model.h"
 #include "navigator/ui/race/race_picture.h"
 
@@ -552,6 +553,8 @@ QWidget* frmDen::rightTabs() {
     for (int kind = matrix::kUma; kind <= matrix::kTan3; ++kind)
         right_->addTab(addView(race_window::MatrixGrid(kind), true),
                        caption(kRightTabs[static_cast<size_t>(MatrixTab(kind))]));
+    chart_ = new OddsChartTab(right_);
+    right_->addTab(chart_, caption(kRightTabs[kChartTab]));
     connect(right_, &QTabWidget::currentChanged, this, [this](int i) {
         if (!refreshing_) logic_->View.RightTab = i;
         fitViews();
@@ -731,6 +734,7 @@ void frmDen::Refresh() {
     tableList_->setCurrentRow(w.TableIndex);
     for (int t = 0; t < right_->count(); ++t) right_->setTabEnabled(t, w.View.TabEnabled[static_cast<size_t>(t)]);
     right_->setCurrentIndex(w.View.RightTab);
+    chart_->SetRace(w.View.Shown() ? w.View.Stem() : std::string());
     left_->setCurrentIndex(w.View.LeftTab);
     for (int kind = 0; kind < matrix::kKinds; ++kind) {
         QMenu* menu = layoutMenus_[static_cast<size_t>(kind)];

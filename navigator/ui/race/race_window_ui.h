@@ -33,6 +33,7 @@ class QTreeWidget;
 
 namespace race_ui {
 
+class OddsChartTab;
 class RaceGridModel;
 
 class frmDen : public QMainWindow {
@@ -74,6 +75,7 @@ class frmDen : public QMainWindow {
     QTableView* View(race_window::GridId id) const;
     QTabWidget* RightTabs() const { return right_; }
     QTabWidget* LeftTabs() const { return left_; }
+    OddsChartTab* ChartTab() const { return chart_; }
     QComboBox* MeetingChooser() const { return meeting_; }
     QComboBox* RaceChooser() const { return race_; }
     QComboBox* HourChooser() const { return hour_; }
@@ -134,6 +136,7 @@ class frmDen : public QMainWindow {
     std::set<race_window::GridId> unfitted_;
     QTabWidget* left_ = nullptr;
     QTabWidget* right_ = nullptr;
+    OddsChartTab* chart_ = nullptr;
     QSpinBox* year_ = nullptr;
     QComboBox* month_ = nullptr;
     QComboBox* day_ = nullptr;

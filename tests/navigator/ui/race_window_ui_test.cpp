@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QLineEdit>
+#include <QXYSeries>
 #include <QBrush>
 #include <QFileInfo>
 #include <QCheckBox>
@@ -19,6 +23,8 @@
 #include <fstream>
 
 #include "navigator/analysis/matrix_grids.h"
+#include "navigator/ui/charts/odds_chart.h"
+#include "navigator/ui/race/odds_chart_tab.h"
 #include "navigator/ui/race/race_grid_model.h"
 #include "shared/race/text.h"
 #include "shared/schedule/schedule.h"
@@ -349,6 +355,65 @@ TEST_F(RaceWindowUiTest, ScreenshotsShowEveryTab) {
     for (const QString& f : files) EXPECT_GT(QFileInfo(f).size(), 1000) << f.toStdString();
     const QImage card = w().Picture(GridId::Card);
     EXPECT_GT(card.height(), 20 * race->Runners());
+}
+
+// The chart tab draws the race's odds movement series as they are: each
+// horse's win and place odds, the chosen combination, the final odds marked.
+TEST_F(RaceWindowUiTest, TheChartTabDrawsTheOddsMovement) {
+    const auto [m, race] = raceWith(10);
+    chooseRace(m, race->no);
+    ASSERT_TRUE(w().RightTabs()->isTabEnabled(オッズ読込::kChartTab));
+    w().RightTabs()->setCurrentIndex(オッズ読込::kChartTab);
+    QApplication::processEvents();
+    race_ui::OddsChartTab& tab = *w().ChartTab();
+    tab.BetChooser()->setCurrentText("三連単");
+    tab.Numbers()->setText("3-1-2");
+    Q_EMIT tab.Numbers()->editingFinished();
+
+    const analysis::OddsMovement& mv = tab.Movement();
+    ASSERT_TRUE(mv.Loaded());
+    EXPECT_EQ(mv.PostMinute(), race->post);
+    ASSERT_TRUE(mv.Combination().has_value());
+    std::map<QString, const analysis::MovementSeries*> expected;
+    size_t finals = 0;
+    auto expect = [&](const analysis::MovementSeries& s, const QString& name) {
+        if (s.points.empty()) return;
+        expected[name] = &s;
+        finals += s.Final() != nullptr;
+    };
+    for (size_t i = 0; i < mv.Win().size(); ++i) {
+        expect(mv.Win()[i], QString::fromStdString(mv.Win()[i].label));
+        expect(mv.Place()[i], QString::fromStdString(mv.Place()[i].label) + charts::kPlaceSuffix);
+    }
+    expect(*mv.Combination(), "三連単 3-1-2");
+    QChart* chart = tab.ChartView()->chart();
+    ASSERT_NE(chart, nullptr);
+    size_t lines = 0;
+    for (QAbstractSeries* a : chart->series()) {
+        auto* xy = qobject_cast<QXYSeries*>(a);
+        ASSERT_NE(xy, nullptr);
+        if (a->name() == charts::kFinalOddsSeries) {
+            EXPECT_EQ(static_cast<size_t>(xy->count()), finals);
+            continue;
+        }
+        ASSERT_EQ(expected.count(a->name()), 1u) << a->name().toStdString();
+        const analysis::MovementSeries& s = *expected[a->name()];
+        ASSERT_EQ(static_cast<size_t>(xy->count()), s.points.size());
+        for (int i = 0; i < xy->count(); ++i) {
+            EXPECT_EQ(xy->at(i).x(), charts::TimeValue(mv.Date(), s.points[static_cast<size_t>(i)].minute));
+            EXPECT_EQ(xy->at(i).y(), s.points[static_cast<size_t>(i)].value);
+        }
+        ++lines;
+    }
+    EXPECT_EQ(lines, expected.size());
+    EXPECT_GT(finals, static_cast<size_t>(race->Runners()));
+
+    // Another race in sight: its chart.
+    const std::string before = mv.Stem();
+    chooseRace(m, race->no == 1 ? 2 : 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab.Movement().Loaded());
+    EXPECT_NE(tab.Movement().Stem(), before);
 }
 
 TEST_F(RaceWindowUiTest, ClosingKeepsThePlaceAndLayouts) {
