@@ -73,6 +73,11 @@ class OddsReader {
     // `Pat_Wak_Time` ...): the snapshot as of time key `Manual`, the newest
     // for "".
     void Load(std::string_view Yomi, std::string_view Manual = {}) { loadAt(Yomi, Manual); }
+    // Loads a snapshot already read from RaceStem `Yomi`'s file of this
+    // kind (one record of `odds::ReadAllOf`), as a load would take it.
+    void LoadSnapshot(odds::Snapshot snapshot, std::string_view Yomi) {
+        take(std::move(snapshot), Yomi);
+    }
 
     // True after a successful load.
     bool File() const { return file_; }

@@ -930,9 +930,10 @@ bool KaimeSend::Kaime_Confirm() {
     }
     wait(1000);
     if (stop()) return false;
-    for (int i = 0; i < 5; ++i) {
-        wait(1000);
-        if (has(d.Page_Html(), kConfirmHeading)) break;
+    // Up to five seconds for the confirmation page, looked at as it comes.
+    for (int i = 0; i < 50 && !has(d.Page_Html(), kConfirmHeading); ++i) {
+        Timer t(browserTime());
+        WaitMs(100);
     }
     return vote([this, &d] {
         web::BrowserHost* h = host();
@@ -955,10 +956,11 @@ bool KaimeSend::Kaime_Confirm() {
             h->Click(Target().WithValue(std::string(kVoteButton)));
         }
         wait(1000);
+        Timer t(browserTime());
         for (int i = 0; i < timing_.resultPolls; ++i) {
-            WaitMs(100);
             const std::string html = d.Page_Html();
             if (has(html, kVoteDone) || has(html, kVoteError)) break;
+            WaitMs(100);
         }
         return true;
     });

@@ -24,6 +24,8 @@
 
 #include "desktop/help_window.h"
 #include "desktop/sizing.h"
+#include "navigator/accounting/net_bank.h"
+#include "navigator/automation/kaime_send.h"
 #include "navigator/main/panel_form.h"
 #include "navigator/ui/bet_list_view.h"
 #include "navigator/ui/dialogs/conditions_dialog.h"
@@ -128,6 +130,11 @@ MainWindow::MainWindow(const std::string& programFolder, web::PageDriver& driver
     client_ =
         std::make_unique<ログイン::Client>(driver_, data_.programFolder, data_.schedule, hooks);
     client_->Info().loadOptions = ScheduleOptions(data_.settings);
+    automation::SendHooks sendHooks;
+    sendHooks.status = [this](int panel, const std::string& text) { SetPanel(panel, text); };
+    sendHooks.rowMarked = [this](int) { refreshList(); };
+    send_ = std::make_unique<automation::KaimeSend>(*client_, data_.settings, data_.schedule,
+                                                     commands_->List(), sendHooks);
 
     model_ = std::make_unique<BetListModel>(commands_->List());
     // Steps 4 to 9: status bar, position and size, lists, bet list, tooltips.
@@ -580,10 +587,10 @@ void MainWindow::Run(Command command, int argument) {
                 notYet("発走時刻");
             return;
         case C::NetBankDeposit:
-            notYet("ネットバンク入金指示");
+            netBank(JNB入出金::kDeposit);
             return;
         case C::NetBankSettlement:
-            notYet("ネットバンク精算指示");
+            netBank(JNB入出金::kSettlement);
             return;
         case C::Conditions:
             conditions();
@@ -733,6 +740,18 @@ void MainWindow::openSettingsFile() {
 std::string MainWindow::programFileTime() const {
     const QFileInfo program(QCoreApplication::applicationFilePath());
     return program.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toStdString();
+}
+
+void MainWindow::netBank(int kind) {
+    const int account = commands_->Account();
+    const bool deposit = kind == JNB入出金::kDeposit;
+    const JNB入出金::Outcome o = JNB入出金::NetBank_Order(
+        *client_, commands_->AccountValues(), deposit ? commands_->Deposit(account) : "0", kind);
+    if (deposit && o.started) {
+        commands_->SetDeposit(account, "0");
+        showDeposits();
+    }
+    SetPanel(4, JNB入出金::StatusText(o, kind));
 }
 
 void MainWindow::information() {

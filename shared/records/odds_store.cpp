@@ -135,6 +135,38 @@ Snapshot ReadAtTimeOf(OddsKind kind, const std::string& path, std::string_view w
     return s.File ? s : readAtOrBefore(l, f, f.Count());
 }
 
+Snapshot ReadRecordOf(OddsKind kind, const std::string& path, long number) {
+    const OddsLayout& l = Layout(kind);
+    const records::RecordFile f(path, l.lineLength);
+    Snapshot s;
+    if (auto line = f.Read(number)) {
+        s.Record = OddsRecord::FromLine(l.kind, std::move(*line));
+        s.File = s.Record.has_value();
+        s.Number = number;
+        s.Count = f.Count();
+    }
+    return s;
+}
+
+std::vector<Snapshot> ReadAllOf(OddsKind kind, const std::string& path) {
+    const OddsLayout& l = Layout(kind);
+    const records::RecordFile f(path, l.lineLength);
+    std::vector<Snapshot> all;
+    all.reserve(static_cast<size_t>(f.Count()));
+    for (long n = 1; n <= f.Count(); ++n) {
+        auto line = f.Read(n);
+        if (!line) continue;
+        Snapshot s;
+        s.Record = OddsRecord::FromLine(l.kind, std::move(*line));
+        if (!s.Record) continue;
+        s.File = true;
+        s.Number = n;
+        s.Count = f.Count();
+        all.push_back(std::move(s));
+    }
+    return all;
+}
+
 Snapshot ReadAtTime(std::string_view ext, std::string_view raceStem, std::string_view wantedKey) {
     const OddsLayout* l = LayoutOfExt(ext);
     return l ? ReadAtTimeOf(l->kind, OddsFilePath(raceStem, ext), wantedKey) : Snapshot{};

@@ -10,6 +10,7 @@
 // record being written at the same moment is never read.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/records/odds_format.h"
 
@@ -56,5 +57,12 @@ Snapshot ReadNewestOf(OddsKind kind, const std::string& path);
 // read. A chosen record that is damaged is passed over for the one before.
 Snapshot ReadAtTime(std::string_view ext, std::string_view raceStem, std::string_view wantedKey);
 Snapshot ReadAtTimeOf(OddsKind kind, const std::string& path, std::string_view wantedKey);
+
+// Record `number` (from 1) exactly; `File` false when it is missing or
+// damaged (the record before is not taken instead).
+Snapshot ReadRecordOf(OddsKind kind, const std::string& path, long number);
+// Every readable record of the file in file order, from one opening (a
+// damaged record is passed over; `Count` is the whole records at opening).
+std::vector<Snapshot> ReadAllOf(OddsKind kind, const std::string& path);
 
 }  // namespace odds

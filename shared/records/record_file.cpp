@@ -38,11 +38,9 @@ private:
 };
 
 Fd openRegular(const std::string& path, off_t* size) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return fd;
-    struct stat st{};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fd(-1);
-    *size = st.st_size;
+    long long bytes = 0;
+    Fd fd(OpenRegularFile(path, &bytes));
+    *size = static_cast<off_t>(bytes);
     return fd;
 }
 
@@ -66,6 +64,18 @@ mode_t currentUmask() {
 }
 
 }  // namespace
+
+int OpenRegularFile(const std::string& path, long long* size) {
+    // Opening a FIFO without O_NONBLOCK waits for a writer.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.ok()) return -1;
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+    if (size != nullptr) *size = static_cast<long long>(st.st_size);
+    return fd.release();
+}
 
 RecordFile::RecordFile(const std::string& path, long lineLength) : lineLength_(lineLength) {
     off_t size = 0;

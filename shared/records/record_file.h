@@ -47,6 +47,12 @@ private:
     long long size_ = 0;
 };
 
+// The one way files are opened for reading: only a regular file, checked
+// without waiting (a FIFO, socket or device in its place is refused at
+// once instead of blocking the open or the reads). The open descriptor, to
+// be closed by the caller, or -1; `size` gets the file's byte size.
+int OpenRegularFile(const std::string& path, long long* size = nullptr);
+
 // Whole records in the file; 0 when it is missing, not a regular file or
 // unreadable.
 long RecordCount(const std::string& path, long lineLength);

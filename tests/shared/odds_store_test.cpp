@@ -246,6 +246,27 @@ TEST_F(OddsStore, ReadAtTimeTakesTheLastSnapshotNotLaterThanTheKey) {
     EXPECT_EQ(s.Record->OddsTime(), "09:30現在");
 }
 
+// Every record by its number: a damaged one is passed over by the whole
+// read and is no record by number (its neighbour is not taken instead).
+TEST_F(OddsStore, RecordsByNumberAndAllAtOnce) {
+    const std::string a = umaLine("09:30現在", 1), b = umaLine("09:58現在", 2),
+                      c = umaLine("10:12現在", 3);
+    std::string bytes = joined({a, b, c});
+    bytes.replace(2 * 1464 - 2, 2, "xx");
+    writeFile(path(), bytes + c.substr(0, 100));
+    const std::vector<Snapshot> all = ReadAllOf(OddsKind::Uma, path());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].Number, 1);
+    EXPECT_EQ(all[0].Record->Bytes(), a);
+    EXPECT_EQ(all[1].Number, 3);
+    EXPECT_EQ(all[1].Count, 3);
+    EXPECT_EQ(all[1].Record->Bytes(), c);
+
+    EXPECT_EQ(ReadRecordOf(OddsKind::Uma, path(), 3).Record->Bytes(), c);
+    for (long n : {0L, 2L, 4L}) EXPECT_FALSE(ReadRecordOf(OddsKind::Uma, path(), n).File) << n;
+    EXPECT_TRUE(ReadAllOf(OddsKind::Uma, path() + "x").empty());
+}
+
 // A reader holds one open file for its load: a rewrite renamed over it
 // meanwhile changes nothing it reads, and an append adds no record to it.
 TEST_F(OddsStore, AReaderKeepsTheFileItOpened) {

@@ -143,6 +143,28 @@ TEST_F(OddsDump, AtPicksTheSnapshotOfThatTime) {
     EXPECT_EQ(ovatdata::Dump({p, "--at"}, out_, err_), 2);
 }
 
+// --record takes a record by its number, whatever its time; a record that
+// is not there, or not whole, is never replaced by another.
+TEST_F(OddsDump, RecordPicksASnapshotByItsNumber) {
+    int tag = 0;
+    const std::string p = write(OddsKind::Uma, 2, {"前日オッズ", "09:30現在", "10:12現在"},
+                                [&](OddsLine& l) { l.SetOdds({1, 2}, std::to_string(++tag) + ".0"); });
+    out_.str({});
+    ASSERT_EQ(ovatdata::Dump({p, "--record", "1", "--at", "0930"}, out_, err_), 0);
+    EXPECT_NE(out_.str().find(R"("record":1,"Baba":"大井","Race":"11","OddsTime":"前日オッズ")"),
+              std::string::npos)
+        << out_.str();
+    std::ofstream(p, std::ios::app | std::ios::binary) << "part of a fourth";
+    for (const char* bad : {"4", "0", "x", ""}) {
+        out_.str({});
+        err_.str({});
+        EXPECT_EQ(ovatdata::Dump({p, "--record", bad}, out_, err_), 2) << bad;
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_FALSE(err_.str().empty());
+    }
+    EXPECT_NE(err_.str().find("--record wants a record number"), std::string::npos);
+}
+
 TEST_F(OddsDump, InvalidFilesGiveOneLineAndExitCode2) {
     const std::string good = write(OddsKind::Uma, 2, {"10:30現在"}, [](OddsLine&) {});
     std::string line = OddsLine(OddsKind::Uma, 2).Bytes();

@@ -17,14 +17,21 @@ namespace ovatdata {
 using json::Json;
 using Args = std::vector<std::string>;
 
-// dump FILE [--at HHMM] [--race N]: one record file as JSON.
+// dump FILE [--at HHMM | --record N] [--race N]: one record file as JSON.
 int Dump(const Args& args, std::ostream& out, std::ostream& err);
 // Odds files (.tan .wak .uma .wide .tan2 .fuk3 .tan3); `at` is the time
-// key of the wanted snapshot ("" for the newest).
-int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err);
+// key of the wanted snapshot ("" for the newest), `record` a record number
+// (from 1) that wins over `at` (0: none).
+int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err,
+             long record = 0);
 // rank FILE [--at HHMM]: the popularity ranking of an odds file's snapshot
 // as JSON.
 int Rank(const Args& args, std::ostream& out, std::ostream& err);
+// export DIR --out FILE.csv [--cards FILE.csv]: every snapshot of every
+// odds file below DIR as one CSV table (a row per combination and bet
+// type), and with --cards the race cards with their results (a row per
+// horse). Files that cannot be read are told on `err` and left out.
+int Export(const Args& args, std::ostream& out, std::ostream& err);
 // demo DIR: writes a small sample race into DIR/<year>/ and lists the files.
 int Demo(const Args& args, std::ostream& out, std::ostream& err);
 

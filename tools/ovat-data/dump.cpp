@@ -60,8 +60,20 @@ int Dump(const Args& args, std::ostream& out, std::ostream& err) {
     }
     std::string at;
     if (!TimeOption(args, "dump", at, err)) return 2;
+    long record = 0;
+    if (std::string text; Option(args, "--record", text)) {
+        record = text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+                         text.size() > 6
+                     ? 0
+                     : std::stol(text);
+        if (record < 1) {
+            err << "ovat-data dump: --record wants a record number from 1, not \"" << text
+                << "\"\n";
+            return 2;
+        }
+    }
     const std::string ext = extensionOf(path);
-    if (isOddsExt(ext)) return DumpOdds(path, at, out, err);
+    if (isOddsExt(ext)) return DumpOdds(path, at, out, err, record);
     if (IsRecordFile(path)) return DumpRecord(path, args, out, err);
     err << "ovat-data dump: " << path << ": not a known kind of data file (extension \"" << ext
         << "\")\n";

@@ -8,9 +8,18 @@
 namespace {
 
 int usage(std::ostream& out, int code) {
-    out << "usage: ovat-data dump FILE [--at HHMM]   the chosen snapshot of a data file as JSON\n"
+    out << "usage: ovat-data dump FILE [--at HHMM | --record N]\n"
+           "                                        the chosen snapshot of a data file as JSON\n"
            "       ovat-data rank FILE [--at HHMM]   the popularity ranking of an odds snapshot\n"
            "       ovat-data demo DIR                a sample race written into DIR/<year>/\n"
+           "       ovat-data export DIR --out FILE.csv [--cards FILE.csv]\n"
+           "                                        every odds snapshot below DIR as one CSV\n"
+           "                                        table (UTF-8, header row; a row per\n"
+           "                                        combination and bet type: date, venue,\n"
+           "                                        race, kind, bet, record, time, final,\n"
+           "                                        combination, odds, upper, scratched, rank);\n"
+           "                                        --cards: the race cards with their results,\n"
+           "                                        a row per horse, as a second table\n"
            "       ovat-data dump FILE [--race N]   race cards, results, payouts (.den .sei .pay\n"
            "                                        .den3), Ovatinfo.txt and Ovatbaba.txt as JSON\n"
            "       ovat-data bets FILE.bet|FILE.csv [--uratan2] [--uratan3] [--home DIR [--odds]]\n"
@@ -38,6 +47,7 @@ int main(int argc, char** argv) {
         {"dump", ovatdata::Dump},
         {"rank", ovatdata::Rank},
         {"demo", ovatdata::Demo},
+        {"export", ovatdata::Export},
         {"set-account", ovatdata::SetAccountCommand},
         {"bets", ovatdata::Bets},
         {"log", ovatdata::Log},

@@ -1,10 +1,12 @@
 // dump of odds files: the chosen snapshot as one JSON object.
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "shared/race/text.h"
 #include "shared/records/odds_store.h"
+#include "shared/records/record_file.h"
 #include "tools/ovat-data/commands.h"
 #include "shared/json/json.h"
 
@@ -22,10 +24,12 @@ int number(const std::string& text) {
 // Length of the file's first line (up to the first CR LF within one record
 // and a little more); -1 when there is none.
 long firstLineLength(const std::string& path, long recordLength) {
-    std::ifstream in(path, std::ios::binary);
+    const int fd = records::OpenRegularFile(path);
+    if (fd < 0) return -1;
     std::string head(static_cast<size_t>(recordLength + 64), '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    ::close(fd);
+    head.resize(n > 0 ? static_cast<size_t>(n) : 0);
     const size_t end = head.find("\r\n");
     return end == std::string::npos ? -1 : static_cast<long>(end);
 }
@@ -102,13 +106,19 @@ const odds::OddsLayout* CheckedOddsFile(const std::string& path, const std::stri
     return l;
 }
 
-int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err) {
+int DumpOdds(const std::string& path, const std::string& at, std::ostream& out, std::ostream& err,
+             long record) {
     const std::string where = "ovat-data dump: " + path + ": ";
     const odds::OddsLayout* l = CheckedOddsFile(path, where, err);
     if (!l) return 2;
-    const odds::Snapshot s = odds::ReadAtTimeOf(l->kind, path, at);
+    const odds::Snapshot s = record > 0 ? odds::ReadRecordOf(l->kind, path, record)
+                                        : odds::ReadAtTimeOf(l->kind, path, at);
     if (!s.File) {
-        err << where << "no complete " << l->ext << " record\n";
+        if (record > 0)
+            err << where << "no complete record " << record << " (the file has "
+                << odds::SnapshotCountOf(l->kind, path) << ")\n";
+        else
+            err << where << "no complete " << l->ext << " record\n";
         return 2;
     }
     const OddsRecord& r = *s.Record;

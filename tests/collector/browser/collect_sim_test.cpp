@@ -186,21 +186,24 @@ TEST_F(CollectInBrowser, SlowPagesAnErrorPageAndADroppedSessionLoseNothing) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 
     // The cards read under slow pages are there; the first race has no odds;
-    // the second race has all of them; nothing was read after the drop.
+    // the second race has all of them; after the drop the session was
+    // signed in again and the second meeting was read whole.
     for (int r = 1; r <= 2; ++r) EXPECT_TRUE(std::filesystem::exists(Stem(1, r) + ".den"));
     EXPECT_TRUE(shown.Of(1, 1, 1).empty());
     for (int k : OddsKinds(Race(1, 2).N())) {
         ASSERT_EQ(shown.Of(1, 2, k).size(), 1u) << k;
         EXPECT_TRUE(shown.Of(1, 2, k)[0].result.Saved()) << k;
     }
-    bool after = false;
-    for (const FetchEvent& e : shown.events) {
-        if (after) {
-            EXPECT_FALSE(e.result.Saved()) << e.meeting << " " << e.race << " " << e.kind;
-        }
-        after = after || (e.meeting == 1 && e.race == 2 && e.kind == 7);
-    }
+    EXPECT_TRUE(report.signedInAgain);
+    for (int r = 1; r <= 2; ++r) ExpectOddsFiles(2, r, 1, 600);
     ExpectNothingLost(atDrop, FilesBelow(settings.OdzDir));
+    // Only the first race's odds are not saved, each listed with the error page.
+    EXPECT_EQ(report.saved + report.notSaved, report.marks);
+    EXPECT_EQ(report.notSaved, static_cast<int>(OddsKinds(Race(1, 1).N()).size()));
+    for (const RunReport::Unsaved& u : report.unsaved) {
+        EXPECT_EQ(u.meeting * 100 + u.race, 101) << u.kind << " " << u.reason;
+        EXPECT_TRUE(has(u.reason, "エラー")) << u.reason;
+    }
     EXPECT_FALSE(driver->Page_IsOpen());
 }
 
@@ -253,6 +256,21 @@ TEST_F(CollectCommand, OnceWritesTheCheckedKindsAndSaysWhatItDid) {
     for (const char* secret : {"demo01", "12345678", "5678"}) {
         EXPECT_FALSE(has(out + err, secret)) << secret;
     }
+}
+
+TEST_F(CollectCommand, MarksNotSavedAreListedAndTheExitCodeSaysSo) {
+    // Every odds page answers the error page; the payout lists come.
+    sim->Control("/_sim/fault", "add=error-page=P120S");
+    EXPECT_EQ(Collect({"--once"}), 3) << err << out;
+    // .tan and .tan3 of four races; two payout lists.
+    EXPECT_TRUE(has(out, "10 marks, 2 files saved, 8 not saved")) << out;
+    EXPECT_TRUE(has(out, "not saved (8):\n")) << out;
+    const std::string venue = sim->service.day().meetings[0].venue;
+    EXPECT_TRUE(has(out, "  " + venue + " 01R 単勝複勝: the service answered with an error page"))
+        << out;
+    EXPECT_TRUE(has(out, "  " + venue + " 02R 三連単: the service answered with an error page"))
+        << out;
+    EXPECT_TRUE(has(err, "8 of 10 marks of the run were not saved")) << err;
 }
 
 TEST_F(CollectCommand, TimedCollectionEndsOnTheStopFlag) {

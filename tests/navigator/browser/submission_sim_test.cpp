@@ -7,12 +7,15 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
+#include <sstream>
+
 #include "navigator/accounting/log_pnl.h"
 #include "navigator/automation/vote_pages.h"
 #include "shared/records/payouts.h"
 #include "shared/settings/wait.h"
 #include "tests/navigator/accounting_fixtures.h"
 #include "tests/navigator/browser/submission_rig.h"
+#include "tools/ovat-data/commands.h"
 #include "webclient/browser/webengine_host.h"
 
 using namespace subtest;
@@ -133,16 +136,21 @@ TEST_F(Submission, EveryBetTypeIsVotedAndTheServiceTheRowsAndTheLogAgree) {
     list.Add(Row(plan.nextDayVenue + "（前日）", 1, BT::Tansho, {2}, 300));
     // 13: scratched after its entry page was shown.
     list.Add(Row(VenueOf(rig, plan.lateScratch), plan.lateScratch.no, BT::Tansho, {plan.lateHorse}, 100));
+    // 14, 15: the winner, to win and to place.
+    ASSERT_FALSE(clean.pay[BT::Tansho].empty());
+    const int winner = clean.pay[BT::Tansho][0].nums[0];
+    list.Add(Row(venue, r, BT::Tansho, {winner}, 100));
+    list.Add(Row(venue, r, BT::Fukusho, {winner}, 100));
     rig.onStep = [&](const std::string& t) {
         if (Has(t, "row 13 entered")) rig.sim.Control("/_sim/clock", "set=" + Hhmm(plan.scratchAt));
     };
 
     const SendReport report = rig.send->Bet_Send(kModeBulk, 0);
-    EXPECT_EQ(rig.Marks(), "[○][○][○][○][○][○][○][○][○][×][×][○][×]") << rig.steps;
+    EXPECT_EQ(rig.Marks(), "[○][○][○][○][○][○][○][○][○][×][×][○][×][○][○]") << rig.steps;
     EXPECT_EQ(report.votes, 1);
-    EXPECT_EQ(report.accepted, 10);
+    EXPECT_EQ(report.accepted, 12);
     EXPECT_TRUE(report.problem.empty()) << report.problem;
-    EXPECT_TRUE(Has(rig.panel4, "有効　10枚 2,700円")) << rig.panel4;
+    EXPECT_TRUE(Has(rig.panel4, "有効　12枚 2,900円")) << rig.panel4;
     // The third horse scratched: the first two were ticked and cleared again.
     EXPECT_TRUE(Has(rig.steps, "row 10 ×")) << rig.steps;
     EXPECT_TRUE(Has(rig.steps, "row 11 ×")) << rig.steps;
@@ -153,7 +161,7 @@ TEST_F(Submission, EveryBetTypeIsVotedAndTheServiceTheRowsAndTheLogAgree) {
     std::vector<std::string> numbers;
     EXPECT_EQ(Text(rig.Logged(&numbers)), Text(rig.Bought()));
     EXPECT_EQ(numbers, std::vector<std::string>{"0001"});
-    EXPECT_EQ(rig.send->RowReceipts()[12], "0001");
+    EXPECT_EQ(rig.send->RowReceipts()[14], "0001");
 
     // After the results, the log's profit and loss is what the service paid.
     rig.sim.Control("/_sim/clock", "set=23:30");
@@ -177,14 +185,25 @@ TEST_F(Submission, EveryBetTypeIsVotedAndTheServiceTheRowsAndTheLogAgree) {
         }
         accttest::WritePayList(odds, m.venue, m.date.Yyyymmdd(), races);
     }
-    accounting::BetLog log(rig.settings.LogDir, odds);
-    ASSERT_TRUE(log.SonekiFile(accounting::LogPath(rig.settings.LogDir, "20240102"), "20240102"));
+    std::ostringstream out, err;
+    ASSERT_EQ(ovatdata::Pnl({"--log", accounting::LogPath(rig.settings.LogDir, "20240102"), "--odds-folder", odds},
+                            out, err),
+              0)
+        << err.str();
     const sim::Ledger ledger = rig.sim.service.LedgerNow();
     const sim::Account* account = ledger.Find("demo01");
     ASSERT_NE(account, nullptr);
-    EXPECT_EQ(log.Money(), account->bought);
-    EXPECT_EQ(log.Haito() + log.Henkan(), account->paid);
-    EXPECT_GT(account->bought, 0);
+    // {"purchase":P,"payout":Q,"refund":R,"pl":...} of the day's total.
+    const std::string json = out.str();
+    const size_t total = json.rfind("\"total\":");
+    ASSERT_NE(total, std::string::npos) << json;
+    auto figure = [&](const std::string& key) {
+        const size_t at = json.find("\"" + key + "\":", total);
+        return at == std::string::npos ? -1L : std::stol(json.substr(at + key.size() + 3));
+    };
+    EXPECT_EQ(figure("purchase"), account->bought);
+    EXPECT_EQ(figure("payout") + figure("refund"), account->paid);
+    EXPECT_GT(account->paid, 0) << "the winner pays";
 }
 
 TEST_F(Submission, HundredTwentyOneRowsAreVotedInBatchesOf120And1) {
@@ -254,4 +273,37 @@ TEST_F(Submission, APurchaseLimitThatRunsOutLeavesTheRowsThatDoNotFit) {
     EXPECT_EQ(report.problem, automation::kLimitText);
     EXPECT_EQ(rig.panel4, automation::kLimitText);
     EXPECT_EQ(Text(rig.Bought()), Text(rig.Sent()));
+}
+
+TEST_F(Submission, ClickedVoteAndModeOneStopAtTheirPages) {
+    struct Case {
+        int sendMsg, mode;
+        bool voted;
+        const char* page;  // what the browser window shows at the end
+    } cases[] = {{1, kModeBulk, true, "投票完了"}, {0, automation::kModeConfirm, false, "投票内容確認"},
+                 {1, automation::kModeConfirm, false, "投票内容確認"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sendMsg) + "/" + std::to_string(c.mode));
+        Rig rig({"--seed", "7"}, 10 * 60);
+        rig.settings.SendMsg = c.sendMsg;
+        rig.send->Timing().resultPolls = 50;
+        const Pick p = FindRace(rig.Day(), [](const sim::Race& r) { return Clean(r) && r.post > 10 * 60 + 30; });
+        ASSERT_TRUE(p);
+        rig.list.Add(Row(p.meeting->venue, p.race->no, BT::Tansho, {3}, 100));
+        rig.list.Add(Row(p.meeting->venue, p.race->no, BT::Wide, {1, 2}, 200));
+        std::string last;
+        rig.onStep = [&](const std::string& t) {
+            if (Has(t, "○") || Has(t, "confirmation page is shown"))
+                last = rig.driver->Page_IsOpen() ? rig.driver->Page_Html() : "";
+        };
+        const SendReport report = rig.send->Bet_Send(c.mode, 0);
+        EXPECT_EQ(rig.Marks(), "[○][○]") << rig.steps;
+        EXPECT_EQ(report.votes, c.voted ? 1 : 0);
+        EXPECT_TRUE(Has(last, c.page)) << rig.steps;
+        EXPECT_EQ(rig.sim.service.LedgerNow().receipts.size(), c.voted ? 1u : 0u);
+        if (c.voted) {
+            EXPECT_EQ(Text(rig.Bought()), Text(rig.Sent()));
+            EXPECT_EQ(Text(rig.Logged()), Text(rig.Bought()));
+        }
+    }
 }

@@ -25,15 +25,15 @@ namespace racesim {
 using odds::Combo;
 using odds::OddsKind;
 
-// Two meetings of 2024-01-02, six races each, the first post at 10:30,
-// every ten minutes.
-inline sim::Day MakeDay(std::uint64_t seed = 11) {
+// Two meetings of 2024-01-02 (or as many as asked), six races each (or as
+// many), the first post at 10:30, every ten minutes.
+inline sim::Day MakeDay(std::uint64_t seed = 11, int meetings = 2, int races = 6) {
     sim::DayPlan plan;
     plan.seed = seed;
     plan.date = {2024, 1, 2};
-    plan.meetings = 2;
+    plan.meetings = meetings;
     plan.nextDay = 0;
-    plan.races = 6;
+    plan.races = races;
     plan.start = 10 * 60 + 30;
     plan.interval = 10;
     return sim::MakeDay(plan);
