@@ -4,6 +4,7 @@
 # - nothing in them names this machine: no source, build or home folder;
 # - every tool of tools/ is there, and the programs of the desktop entries,
 #   their icons; the entries and the metainfo pass their validators;
+# - every program answers --version and --help, with no display;
 # - Tessaro and Quorin start offscreen and close (--screenshots) with
 #   neither --home nor OVAT_HOME: Tessaro makes the user's program folder
 #   $XDG_DATA_HOME/ovat-navigator/ with its settings skeleton and finds its
@@ -40,6 +41,19 @@ done
 for tool in "$source"/tools/*/CMakeLists.txt; do
   tool=$(basename "$(dirname "$tool")")
   [[ -x $bin/$tool ]] || fail "the tool usr/bin/$tool is missing"
+done
+
+# Every program answers --version and --help alike, before it needs a
+# display or a program folder.
+for program in "$bin"/*; do
+  name=$(basename "$program")
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" --version 2>&1) ||
+    fail "$name --version ended with exit code $?: $out"
+  [[ $out == "$name $version" ]] || fail "$name --version printed \"$out\", not \"$name $version\""
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program" --help 2>&1) ||
+    fail "$name --help ended with exit code $?: $out"
+  grep -q "^usage: $name " <<<"$out" || fail "$name --help shows no usage line: $out"
+  [[ $out == *"--version     the program's name and version" ]] || fail "$name --help: $out"
 done
 
 share=$root/usr/share

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "shared/settings/command_line.h"
 #include "shared/settings/wait.h"
 #include "tools/ovat-collect/ovat_collect.h"
 #include "webclient/browser/browser_windows.h"
@@ -48,6 +49,7 @@ void StopOnSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (設定::AnswerHelpOrVersion("ovat-collect", ovatcollect::Usage(), argc, argv)) return 0;
     // No window is ever shown: the browser runs offscreen unless told
     // otherwise.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
