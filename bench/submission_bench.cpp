@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+
+#include "bench/browser_app.h"
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,16 +32,7 @@
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "submission_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> instance;
-    if (!instance) {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        web::PrepareWebEngine();
-        instance = std::make_unique<QApplication>(argc, argv);
-    }
-    return *instance;
+    return bench::BrowserApp();
 }
 
 sim::Options simOptions() {

@@ -51,10 +51,20 @@ Outcome NetBank_Order(ログイン::Client& client, const 設定::Account& value
         return d.IE_Load(address, body);
     };
     auto html = [&] { return d.IE_Document().OuterHtml(); };
+    web::Document page;
+    // The confirmation step: posted with the form's key and the PIN when the
+    // page shows its handler.
+    auto confirm = [&](const char* handler, const char* form, size_t keyAt, size_t moreThan,
+                       const char* step) {
+        if (!has(page.OuterHtml(), handler)) return;
+        load(entry, web::InstructionBody(page, form, keyAt, moreThan, "PASSWORDR", values.PatNumber));
+        o.steps.push_back(step);
+        page = d.IE_Document();
+    };
 
     d.IE_New();
     load(entry, "");
-    web::Document page = d.IE_Document();
+    page = d.IE_Document();
     if (page.All().size() > 0 && (has(page.OuterHtml(), web::kUserIdLabel) ||
                                   has(page.OuterHtml(), web::kNumberLabel))) {
         if (web::BrowserWindow* w = d.IE_Window()) {
@@ -86,11 +96,7 @@ Outcome NetBank_Order(ログイン::Client& client, const 設定::Account& value
             o.steps.push_back("deposit amount posted");
             page = d.IE_Document();
         }
-        if (has(page.OuterHtml(), "P602S")) {
-            load(entry, web::InstructionBody(page, "nyukinForm", 4, 5, "PASSWORDR", values.PatNumber));
-            o.steps.push_back("deposit confirmed with the PIN");
-            page = d.IE_Document();
-        }
+        confirm("P602S", "nyukinForm", 4, 5, "deposit confirmed with the PIN");
         o.confirmed = web::IsDepositResult(page);
         o.result = o.confirmed;
     } else {
@@ -105,11 +111,7 @@ Outcome NetBank_Order(ログイン::Client& client, const 設定::Account& value
             o.steps.push_back("settlement asked for");
             page = d.IE_Document();
         }
-        if (has(page.OuterHtml(), "P605S")) {
-            load(entry, web::InstructionBody(page, "seisanForm", 3, 4, "PASSWORDR", values.PatNumber));
-            o.steps.push_back("settlement confirmed with the PIN");
-            page = d.IE_Document();
-        }
+        confirm("P605S", "seisanForm", 3, 4, "settlement confirmed with the PIN");
         o.confirmed = web::PageHeading(page).find(kSettlementResult) != std::string::npos;
     }
     if (!o.confirmed)

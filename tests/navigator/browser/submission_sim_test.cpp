@@ -141,16 +141,21 @@ TEST_F(Submission, EveryBetTypeIsVotedAndTheServiceTheRowsAndTheLogAgree) {
     const int winner = clean.pay[BT::Tansho][0].nums[0];
     list.Add(Row(venue, r, BT::Tansho, {winner}, 100));
     list.Add(Row(venue, r, BT::Fukusho, {winner}, 100));
+    // 16, 17: same-bracket pairs of bracket 1, entered only when it holds two horses.
+    list.Add(Row(venue, r, BT::Wakutan, {1, 1}, 100));
+    list.Add(Row(venue, r, BT::Wakupuku, {1, 1}, 100));
+    const bool firstBracketPair = sim::Bracket(2, n) == 1;
     rig.onStep = [&](const std::string& t) {
         if (Has(t, "row 13 entered")) rig.sim.Control("/_sim/clock", "set=" + Hhmm(plan.scratchAt));
     };
 
     const SendReport report = rig.send->Bet_Send(kModeBulk, 0);
-    EXPECT_EQ(rig.Marks(), "[○][○][○][○][○][○][○][○][○][×][×][○][×][○][○]") << rig.steps;
+    const std::string pairs = firstBracketPair ? "[○][○]" : "[×][×]";
+    EXPECT_EQ(rig.Marks(), "[○][○][○][○][○][○][○][○][○][×][×][○][×][○][○]" + pairs) << rig.steps;
     EXPECT_EQ(report.votes, 1);
-    EXPECT_EQ(report.accepted, 12);
+    EXPECT_EQ(report.accepted, firstBracketPair ? 14 : 12);
     EXPECT_TRUE(report.problem.empty()) << report.problem;
-    EXPECT_TRUE(Has(rig.panel4, "有効　12枚 2,900円")) << rig.panel4;
+    EXPECT_TRUE(Has(rig.panel4, firstBracketPair ? "有効　14枚 3,100円" : "有効　12枚 2,900円")) << rig.panel4;
     // The third horse scratched: the first two were ticked and cleared again.
     EXPECT_TRUE(Has(rig.steps, "row 10 ×")) << rig.steps;
     EXPECT_TRUE(Has(rig.steps, "row 11 ×")) << rig.steps;
