@@ -6,6 +6,11 @@
 
 namespace desktop {
 
+// "--help" and "--version" of Quorin and Tessaro, answered as every tool
+// answers them (設定::AnswerHelpOrVersion) before the application object is
+// made: true when answered, and the program ends with exit code 0.
+bool AnswerHelpOrVersion(const char* program, int argc, char** argv);
+
 // The program's command line without the program name.
 std::vector<std::string> Arguments();
 

@@ -55,6 +55,7 @@ bool screenshots(collector::MainWindow& window, const QString& folder, bool sign
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (desktop::AnswerHelpOrVersion(collector::kProgramName, argc, argv)) return 0;
     web::PrepareWebEngine();
     QApplication app(argc, argv);
     const std::vector<std::string> args = desktop::Arguments();

@@ -69,6 +69,7 @@ bool screenshots(navigator::MainWindow& window, const QString& folder, bool sign
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (desktop::AnswerHelpOrVersion(navigator::kProgramName, argc, argv)) return 0;
     web::PrepareWebEngine();
     QApplication app(argc, argv);
     QCoreApplication::processEvents();

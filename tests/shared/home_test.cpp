@@ -1,5 +1,7 @@
 // Where an installed program keeps its files: how it knows it is installed,
 // the user's program folder and its first start.
+#include "shared/settings/home.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "shared/settings/home.h"
 #include "tests/shared/test_files.h"
 
 using testfiles::Exists;
@@ -60,9 +61,16 @@ TEST(InstalledDataFolder, FoundBesideTheBinFolderOnly) {
         {"installed", {"usr/bin", "usr/share/ovat-navigator/help"}, {}, "usr/bin/", true},
         {"without a trailing slash", {"usr/bin", "usr/share/ovat-navigator"}, {}, "usr/bin", true},
         {"another prefix", {"opt/x/bin", "opt/x/share/ovat-navigator"}, {}, "opt/x/bin/", true},
-        {"build folder", {"build/navigator", "build/collector/help"}, {}, "build/navigator/", false},
+        {"build folder",
+         {"build/navigator", "build/collector/help"},
+         {},
+         "build/navigator/",
+         false},
         {"data folder missing", {"usr/bin", "usr/share/applications"}, {}, "usr/bin/", false},
-        {"data folder a file", {"usr/bin", "usr/share"}, {"usr/share/ovat-navigator"}, "usr/bin/",
+        {"data folder a file",
+         {"usr/bin", "usr/share"},
+         {"usr/share/ovat-navigator"},
+         "usr/bin/",
          false},
     };
     for (const Case& c : cases) {

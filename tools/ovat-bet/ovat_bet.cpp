@@ -55,6 +55,7 @@ constexpr const char* kUsage =
     "         instructs the settlement of the purchase limit back to the net bank\n"
     "Account N is 1, 2 or 3 (default 1) of Tessaro.ini in the program folder (--home DIR,\n"
     "else $OVAT_HOME, else the folder of ovat-bet); store it with scripts/set-account N.\n"
+    "(Installed, $XDG_DATA_HOME/ovat-navigator/ stands for the folder of ovat-bet.)\n"
     "A vote is written to the vote journal before it is posted: after a crash the next run\n"
     "reads the service's receipts first, so nothing is bought twice or left out of the log.\n";
 
@@ -217,6 +218,10 @@ int runDay(const Options& o, navigator::TessaroData& data, ログイン::Client&
 }
 
 }  // namespace
+
+const char* Usage() {
+    return kUsage;
+}
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();

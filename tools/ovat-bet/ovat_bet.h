@@ -24,5 +24,7 @@ namespace ovatbet {
 // done, 1 the service refused or failed (the reason on stderr), 2 a bad
 // command line, bet file or settings.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The usage text (--help).
+const char* Usage();
 
 }  // namespace ovatbet

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "shared/settings/command_line.h"
 #include "shared/settings/wait.h"
 #include "tools/ovat-collect/ovat_collect.h"
 #include "tools/ovat-web/ovat_web.h"
@@ -49,6 +50,7 @@ void StopOnSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (設定::AnswerHelpOrVersion("ovat-collect", ovatcollect::Usage(), argc, argv)) return 0;
     ovatweb::FlushEachLine();
     // No window is ever shown: the browser runs offscreen unless told
     // otherwise.

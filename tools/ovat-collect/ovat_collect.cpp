@@ -45,6 +45,7 @@ constexpr const char* kUsage =
     "[Dir Directory]) and account 1 (store it with scripts/set-account 1); Quorin.ini\n"
     "the kinds to collect (Tan= Wak= Uma= Tan2= Wide= Fuk3= Tan3= Den= Sei= Pay=, 0 or\n"
     "1), OdzSave, OdzTime and OdzStart.\n"
+    "(Installed, $XDG_DATA_HOME/ovat-navigator/ stands for the folder of ovat-collect.)\n"
     "Exit code: 0 every mark saved, 1 a run could not sign in or failed, 2 a bad\n"
     "command line or settings, 3 marks not saved (each listed with its reason).\n";
 
@@ -192,6 +193,10 @@ class StatusLines {
 };
 
 }  // namespace
+
+const char* Usage() {
+    return kUsage;
+}
 
 void SetAttemptLimit(std::chrono::milliseconds limit) {
     attemptLimit = limit;

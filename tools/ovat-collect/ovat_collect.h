@@ -25,6 +25,8 @@ namespace ovatcollect {
 // sign in or failed; 2 a bad command line or settings; 3 the runs went
 // through but marks were not saved (each listed with its reason).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The usage text (--help).
+const char* Usage();
 
 // Sets the stop flag of the collection under way, as the window's stop
 // button does: the run ends at its next page and closes. The program calls

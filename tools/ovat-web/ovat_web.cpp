@@ -33,6 +33,7 @@ constexpr const char* kUsage =
     "         signs in, reads the meeting information into Ovatinfo.txt and prints\n"
     "         the meetings and races\n"
     "The program folder is --home DIR, else $OVAT_HOME, else the folder of ovat-web.\n"
+    "(Installed, $XDG_DATA_HOME/ovat-navigator/ stands for the folder of ovat-web.)\n"
     "Store an account there first: scripts/set-account N (values from standard input).\n";
 
 struct Options {
@@ -145,6 +146,10 @@ void SetAttemptLimit(std::chrono::milliseconds limit) {
 
 void SetSettleMs(long ms) {
     settleMs = ms;
+}
+
+const char* Usage() {
+    return kUsage;
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

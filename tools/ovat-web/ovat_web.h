@@ -23,6 +23,8 @@ namespace ovatweb {
 // done, 1 the service did not do what was asked, 2 a bad command line or
 // missing settings.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The usage text (--help).
+const char* Usage();
 
 // Options both headless tools take: --service URL, --home DIR (and
 // --home=DIR; the program folder lookup reads them) and --timing. True when
