@@ -3,6 +3,7 @@
 // at random with bytes that are no CP932 text (lone lead bytes, bytes that
 // are never CP932, quotes, backslashes, control characters).
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <functional>
 #include <random>
@@ -17,46 +18,27 @@
 #include "tests/shared/test_files.h"
 #include "tests/support/odds_files.h"
 #include "tests/support/race_cards.h"
+#include "tests/support/record_samples.h"
+#include "tests/support/schedule_lines.h"
 #include "tools/ovat-data/commands.h"
 
 using namespace testfiles;
 
 namespace {
 
-// Strict UTF-8: no stray continuation bytes, no overlong forms, no
-// surrogates, nothing above U+10FFFF.
+// Well-formed UTF-8, as glibc's converter judges it (an oracle of its own,
+// apart from the JSON writer's check).
 bool validUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int more = 0;
-        unsigned long cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<size_t>(more) >= s.size()) return false;
-        for (int k = 1; k <= more; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        const unsigned long least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += static_cast<size_t>(more) + 1;
-    }
-    return true;
+    iconv_t cd = ::iconv_open("UTF-32LE", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in(s);
+    std::string out(4 * in.size() + 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    size_t left = in.size(), room = out.size();
+    const size_t done = ::iconv(cd, &from, &left, &to, &room);
+    ::iconv_close(cd);
+    return done != static_cast<size_t>(-1) && left == 0;
 }
 
 // A JSON text (RFC 8259) and nothing after it but blanks.
@@ -197,13 +179,7 @@ TEST(JsonOutput, ValidUtf8AndParsesForDamagedFilesOfEveryKind) {
     TempDir dir;
     const std::string stem = dir / "大井20081225S11";
     ASSERT_TRUE(records::WriteDen(stem, records::DenLine(testsupport::TenHorseCard())));
-    records::SeiResult sei;
-    sei.Baba = "大井";
-    sei.Race = "11";
-    sei.rows = {{"2", "ﾎｰｽB", "騎手B", "2:05.3", "失格"}};
-    sei.payouts.slots[9] = {{2, 1, 3, "12,340"}};
-    sei.payouts.Henkan = {"返還 3番"};
-    ASSERT_TRUE(records::WriteSei(stem, records::SeiLine(sei)));
+    ASSERT_TRUE(records::WriteSei(stem, records::SeiLine(testsupport::SampleResult())));
     std::vector<std::string> pay;
     for (int race = 1; race <= 12; ++race) {
         records::Payouts p;
@@ -217,16 +193,8 @@ TEST(JsonOutput, ValidUtf8AndParsesForDamagedFilesOfEveryKind) {
         dir / "大井20081225", 4,
         records::Den3Line("大井", 4, "最終オッズ", {"ﾎｰｽA", "ﾎｰｽB", "ﾎｰｽC"},
                           {{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}})));
-    schedule::InfoLine info;
-    info.dayGroup = "1";
-    info.serial = "1";
-    info.date = "2008年12月25日";
-    info.timeStamp = "10:30";
-    info.venue = "大井";
-    info.race = "1R";
-    info.postTime = "14:50";
-    info.weather = "晴／良";
-    Write(dir / "Ovatinfo.txt", schedule::OvatinfoLine(info) + "\r\n");
+    Write(dir / "Ovatinfo.txt",
+          schedule::OvatinfoLine(testsupport::RaceLine("大井", 1, "14:50")) + "\r\n");
     std::string venues;
     for (const auto& line : schedule::VenueTableLines(schedule::VenueTable::Default()))
         venues += line + "\r\n";
