@@ -1,5 +1,6 @@
 #include "navigator/ui/charts/odds_chart.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QPen>
 #include <QScatterSeries>
 #include <algorithm>
+#include <cstdlib>
 
 namespace charts {
 namespace {
@@ -123,6 +125,15 @@ QChart* MovementChart(const analysis::OddsMovement& m) {
     }
     chart->legend()->setAlignment(Qt::AlignRight);
     return chart;
+}
+
+void EnsureApplication() {
+    if (QCoreApplication::instance()) return;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "ovat";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
 }
 
 QImage Picture(QChart& chart, QSize size) {
