@@ -74,6 +74,10 @@ bool DayStage::Prepare(const std::string& recorded, const std::string& date,
     std::map<std::pair<std::string, int>, RaceFiles> races;
     std::map<std::string, std::string> pays;  // venue -> file
     std::error_code ec;
+    if (!fs::is_directory(from, ec)) {
+        problem = "no race cards of " + date + " in " + from;
+        return false;
+    }
     for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string name = it->path().stem().string();
