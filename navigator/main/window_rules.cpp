@@ -215,6 +215,7 @@ const std::vector<Menu>& MainMenus() {
          {{"オッズビュア", C::RaceWindow, 0, {}},
           {"ノートベット", C::NoteBet, 0, {}},
           {"発走時刻", C::PostTimeBoard, 0, {}},
+          {"リプレイ", C::Replay, 0, {}},
           sep,
           {"開催情報取得", C::ReadMeetings, 0, {}},
           sep,

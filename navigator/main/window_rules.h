@@ -144,6 +144,7 @@ enum class Command {
     PayoutList,
     NoteBet,
     PostTimeBoard,
+    Replay,  // "リプレイ": the bet list's file played on recorded days
     NetBankDeposit,
     NetBankSettlement,
     Conditions,      // "投票設定"

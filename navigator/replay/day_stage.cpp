@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "navigator/analysis/race_card_readers.h"
@@ -73,6 +74,10 @@ bool DayStage::Prepare(const std::string& recorded, const std::string& date,
     std::map<std::pair<std::string, int>, RaceFiles> races;
     std::map<std::string, std::string> pays;  // venue -> file
     std::error_code ec;
+    if (!fs::is_directory(from, ec)) {
+        problem = "no race cards of " + date + " in " + from;
+        return false;
+    }
     for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string name = it->path().stem().string();
@@ -226,8 +231,15 @@ bool DayStage::Prepare(const std::string& recorded, const std::string& date,
 void DayStage::ReleaseUpTo(int minute) {
     for (; released_ < pending_.size() && pending_[released_].minute <= minute; ++released_) {
         const Pending& p = pending_[released_];
-        const bool ok = p.append ? records::AppendToFile(p.path, p.bytes)
-                                 : records::ReplaceFile(p.path, p.bytes);
+        // The stage is thrown away after the day: nothing waits for the disk.
+        bool ok = false;
+        if (p.append) {
+            ok = records::AppendToFile(p.path, p.bytes);
+        } else {
+            std::ofstream out(p.path, std::ios::binary | std::ios::trunc);
+            ok = static_cast<bool>(
+                out.write(p.bytes.data(), static_cast<std::streamsize>(p.bytes.size())));
+        }
         if (!ok) notes_.push_back("cannot write " + p.path);
     }
 }

@@ -64,29 +64,29 @@ std::string RecordedService::refusal(const bets::BetRow& row, int minute) const 
     const std::string venue(sjis::trim(row[bets::Venue]));
     const int raceNo = whole(row[bets::Race]);
     const int post = stage_.PostMinute(venue, raceNo);
-    if (post < 0) return "no such race";
-    if (minute >= post) return "sales closed";
+    if (post < 0) return "該当するレースがありません";
+    if (minute >= post) return "発売を締め切りました";
     const long long stake = bets::StakeOf(row[bets::Stake]);
-    if (stake < 100 || stake % 100 != 0 || stake > 9'999'900) return "not a stake in hundreds";
+    if (stake < 100 || stake % 100 != 0 || stake > 9'999'900) return "金額が正しくありません";
     const int type = race::BetType::Code(sjis::trim(row[bets::Type]));
     const race::BetTypeInfo* info = race::BetType::Info(type);
-    if (!info) return "no such bet type";
+    if (!info) return "この式別は発売していません";
 
     // The race as the odds current at this moment show it.
     const std::string stem = race::RaceStem(
         stage_.OddsFolder(), race::RaceName(race::MeetingKey(venue, stage_.Date()), raceNo));
     analysis::pTan tan;
     tan.Load(stem);
-    if (!tan.File()) return "no odds of the race";
+    if (!tan.File()) return "オッズが記録されていません";
     const int runners = tan.TosuValue();
     auto out = [&](int horse) { return odds::IsScratched(tan.Tan(horse)); };
     const std::array<int, 3> n = numbersOf(row);
     const int top = bracketType(type) ? odds::kBrackets : runners;
     for (int i = 0; i < info->picks; ++i)
         if (n[static_cast<size_t>(i)] < 1 || n[static_cast<size_t>(i)] > top)
-            return "numbers that are not the race's";
+            return "組番が正しくありません";
     if (bracketType(type)) {
-        if (tan.WakOdds()) return "brackets not sold";
+        if (tan.WakOdds()) return "この式別は発売していません";
         auto starters = [&](int bracket) {
             int count = 0;
             for (int h = 1; h <= runners; ++h)
@@ -95,15 +95,15 @@ std::string RecordedService::refusal(const bets::BetRow& row, int minute) const 
         };
         const int a = n[0], b = n[1];
         if (a == b ? starters(a) < 2 : starters(a) < 1 || starters(b) < 1)
-            return "a bracket without runners";
+            return "発売していない組番です";
         return {};
     }
     for (int i = 0; i < info->picks; ++i)
         for (int j = i + 1; j < info->picks; ++j)
             if (n[static_cast<size_t>(i)] == n[static_cast<size_t>(j)])
-                return "numbers that are not the race's";
+                return "組番が正しくありません";
     for (int i = 0; i < info->picks; ++i)
-        if (out(n[static_cast<size_t>(i)])) return "a horse that is out";
+        if (out(n[static_cast<size_t>(i)])) return "取消・除外の馬が含まれています";
     return {};
 }
 
@@ -133,7 +133,7 @@ std::vector<Sent> RecordedService::Vote(bets::BetList& list) {
         const int post = stage_.PostMinute(venue, whole(row[bets::Race]));
         if (post >= 0 && post < minute) {
             // Not entered: the race has started.
-            s.reason = "the race has started";
+            s.reason = "発走済みのレースです";
             row[bets::Mark] = std::string(bets::kNotToSend);
         } else {
             s.reason = refusal(row, minute);

@@ -93,8 +93,7 @@ RowReport rowReport(const bets::BetRow& row, int n, const Sent* sent, const DayS
                                           : RowState::Refused;
     } else if (r.mark == bets::kNotToSend || r.mark == accounting::kClosed) {
         r.state = RowState::NotSent;
-        r.reason = r.mark == accounting::kClosed ? "closed by the stop rule of its venue"
-                                                 : "outside the odds conditions or its time";
+        r.reason = r.mark == accounting::kClosed ? "馬場別の停止" : "オッズ条件または投票時間";
     } else if (r.mark == bets::kWaiting) {
         r.state = RowState::Held;
     }
@@ -109,11 +108,17 @@ RowReport rowReport(const bets::BetRow& row, int n, const Sent* sent, const DayS
     return r;
 }
 
-// A folder removed with the object.
+// A folder removed with the object: in memory where the system has a
+// memory file system (the days' files and bet logs are thrown away, and
+// the bet log waits for the disk on every receipt), else the temporary
+// folder.
 struct TempFolder {
     std::string path;
     TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "ovat-replay-XXXXXX").string();
+        std::error_code ec;
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string tmpl = (base / "ovat-replay-XXXXXX").string();
         if (::mkdtemp(tmpl.data())) path = tmpl;
     }
     ~TempFolder() {

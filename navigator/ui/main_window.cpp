@@ -35,6 +35,7 @@
 #include "navigator/ui/panels/bet_panel.h"
 #include "navigator/ui/payouts/payout_list_window.h"
 #include "navigator/ui/race/race_window_ui.h"
+#include "navigator/ui/replay/replay_window.h"
 #include "navigator/ui/tool_icons.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/home.h"
@@ -585,6 +586,9 @@ void MainWindow::Run(Command command, int argument) {
                 later.postTimeBoard(false);
             else
                 notYet("発走時刻");
+            return;
+        case C::Replay:
+            replay_ui::ShowReplayWindow(*this, data_.settings, data_.programFolder);
             return;
         case C::NetBankDeposit:
             netBank(JNB入出金::kDeposit);

@@ -151,8 +151,9 @@ TEST_F(Recorded, TheRecordedServiceRefusesAsTheServiceDoes) {
     };
     const replay::DayReport d = runDay(options(betFile(lines)));
     ASSERT_EQ(d.rows.size(), lines.size());
-    const std::vector<std::string> reasons = {"sales closed", "numbers that are not the race's",
-                                              "brackets not sold", "a horse that is out"};
+    const std::vector<std::string> reasons = {"発売を締め切りました", "組番が正しくありません",
+                                              "この式別は発売していません",
+                                              "取消・除外の馬が含まれています"};
     for (size_t i = 0; i < d.rows.size(); ++i) {
         EXPECT_EQ(d.rows[i].state, replay::RowState::Refused) << i;
         EXPECT_EQ(d.rows[i].reason, reasons[i]) << i;

@@ -18,22 +18,7 @@ namespace betday {
 
 // The payout list of every meeting of the day.
 inline bool WritePayLists(const sim::Day& day, const std::string& oddsFolder) {
-    for (const sim::Meeting& m : day.meetings) {
-        const std::string date = m.date.Yyyymmdd();
-        std::vector<std::string> lines;
-        for (int r = 1; r <= 12; ++r) {
-            const sim::Race* race = r <= static_cast<int>(m.races.size())
-                                        ? &m.races[static_cast<size_t>(r - 1)]
-                                        : nullptr;
-            lines.push_back(race ? records::PayLine(m.venue, date, r,
-                                                    racesim::Result(m, *race).payouts)
-                                 : records::PayLine(m.venue, date, 0, {}));
-        }
-        if (!records::WritePay(race::MeetingFile(oddsFolder, race::MeetingKey(m.venue, date), ""),
-                               lines))
-            return false;
-    }
-    return true;
+    return sim::SavePayLists(day, oddsFolder);
 }
 
 // The money of a receipt as the ledger settled it.

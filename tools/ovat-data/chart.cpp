@@ -1,8 +1,6 @@
 // chart FILE --out PNG [--combo N-N[-N]] [--bet NAME]: a race's odds
 // movement drawn as the race window's chart tab draws it, without a window.
-#include <QApplication>
 #include <QChart>
-#include <cstdlib>
 #include <memory>
 
 #include "navigator/analysis/odds_movement.h"
@@ -34,16 +32,6 @@ std::string betOfKind(odds::OddsKind kind) {
 }
 
 }  // namespace
-
-void EnsureApplication() {
-    if (QCoreApplication::instance()) return;
-    // Drawn without a window, whatever display there is.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "ovat-data";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 int Chart(const Args& args, std::ostream& out, std::ostream& err) {
     std::string path, png, combo, bet;
@@ -89,7 +77,7 @@ int Chart(const Args& args, std::ostream& out, std::ostream& err) {
             << " is not a combination of the race with saved odds\n";
         return 2;
     }
-    EnsureApplication();
+    charts::EnsureApplication();
     const std::unique_ptr<QChart> chart(charts::MovementChart(movement));
     if (!charts::SavePng(*chart, charts::kPngSize, QString::fromStdString(png))) {
         err << "ovat-data chart: cannot write " << png << "\n";

@@ -37,10 +37,9 @@ int Export(const Args& args, std::ostream& out, std::ostream& err);
 // combination of FILE's bet type, or of --bet) drawn as a PNG picture
 // without a window.
 int Chart(const Args& args, std::ostream& out, std::ostream& err);
-// Makes the application object the charts need when there is none yet
-// (offscreen unless QT_QPA_PLATFORM says otherwise).
-void EnsureApplication();
 // demo DIR: writes a small sample race into DIR/<year>/ and lists the files.
+// demo DIR --days N: N days of the stand-in service up to today as the
+// collector saves them (DIR is their odds folder) and DIR/sample.bet.
 int Demo(const Args& args, std::ostream& out, std::ostream& err);
 
 // Race cards, results, payouts and trifecta lists (.den .sei .pay .den3,

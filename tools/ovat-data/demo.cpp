@@ -1,12 +1,17 @@
 // demo DIR: a small sample race (today's 大井 race 11, nine runners) written
-// as the collector would, four snapshots of win/place and quinella odds.
+// as the collector would, four snapshots of win/place and quinella odds;
+// with --days N, days of the stand-in service to replay.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <set>
 
 #include "shared/race/clock.h"
+#include "shared/race/cp932.h"
 #include "shared/race/folders.h"
 #include "shared/race/naming.h"
 #include "shared/records/odds_store.h"
+#include "sim/saved_day.h"
 #include "tools/ovat-data/commands.h"
 
 namespace ovatdata {
@@ -62,6 +67,63 @@ std::string umaLine(int s) {
     return line.Bytes();
 }
 
+// --days N: N days of the stand-in service saved as the collector saves
+// them, ending today, and a sample bet file for them.
+int demoDays(const std::string& dir, const std::string& count, std::ostream& out,
+             std::ostream& err) {
+    const bool number = !count.empty() && count.size() <= 3 &&
+                        count.find_first_not_of("0123456789") == std::string::npos;
+    const int days = number ? std::stoi(count) : 0;
+    if (days < 1 || days > 366) {
+        err << "ovat-data demo: --days wants a number of days from 1 to 366\n";
+        return 2;
+    }
+    const std::string folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    sim::SavePlan save;
+    save.before = {45, 20, 10, 5};
+    save.payLists = true;
+    std::set<std::string> venues;
+    const clock_::TimePoint today = clock_::Now();
+    for (int i = days - 1; i >= 0; --i) {
+        const std::string date = clock_::Yyyymmdd(today - std::chrono::hours(24 * i));
+        sim::DayPlan plan;
+        plan.seed = static_cast<std::uint64_t>(std::stoul(date));
+        plan.date = {std::stoi(date.substr(0, 4)), std::stoi(date.substr(4, 2)),
+                     std::stoi(date.substr(6, 2))};
+        plan.meetings = 3;
+        plan.nextDay = 0;
+        plan.races = 12;
+        plan.start = 10 * 60 + 30;
+        plan.interval = 15;
+        const sim::Day day = sim::MakeDay(plan);
+        if (!sim::SaveDay(day, folder, "", save)) {
+            err << "ovat-data demo: cannot write the day " << date << " into " << folder << "\n";
+            return 2;
+        }
+        out << "wrote " << date << ":";
+        for (const sim::Meeting& m : day.meetings) {
+            out << " " << m.venue << " (" << m.races.size() << " races)";
+            venues.insert(m.venue);
+        }
+        out << "\n";
+    }
+    // A win and a quinella bet on every race of every venue of the days.
+    const std::string bets = folder + "sample.bet";
+    std::ofstream file(bets, std::ios::binary | std::ios::trunc);
+    for (const std::string& v : venues)
+        for (int r = 1; r <= 12; ++r)
+            file << cp932::fromUtf8(v + " " + std::to_string(r) + "R 単勝 " +
+                                    std::to_string(r % 6 + 1) + " 100 自動\r\n" + v + " " +
+                                    std::to_string(r) + "R 馬複 " + std::to_string(r % 5 + 1) +
+                                    "-" + std::to_string(r % 5 + 3) + " 100 自動\r\n");
+    if (!file) {
+        err << "ovat-data demo: cannot write " << bets << "\n";
+        return 2;
+    }
+    out << "wrote " << bets << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int Demo(const Args& args, std::ostream& out, std::ostream& err) {
@@ -70,6 +132,7 @@ int Demo(const Args& args, std::ostream& out, std::ostream& err) {
         err << "ovat-data demo: no folder given\n";
         return 2;
     }
+    if (std::string count; Option(args, "--days", count)) return demoDays(dir, count, out, err);
     const std::string date = clock_::Yyyymmdd(clock_::Now());
     const std::string stem =
         race::RaceStem(dir, race::RaceName(race::MeetingKey("大井", date), 11));

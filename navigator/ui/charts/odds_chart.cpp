@@ -1,5 +1,6 @@
 #include "navigator/ui/charts/odds_chart.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QPen>
 #include <QScatterSeries>
 #include <algorithm>
+#include <cstdlib>
 
 namespace charts {
 namespace {
@@ -116,13 +118,30 @@ QChart* MovementChart(const analysis::OddsMovement& m) {
     finals->attachAxis(odds);
     if (any) {
         odds->setRange(low / 1.2, high * 1.2);
-        // A little room either side; one snapshot alone gets ten minutes.
-        const qreal margin = std::max<qreal>((last - first) / 20, 5 * 60 * 1000);
-        time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - margin)),
-                       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + margin)));
+        // Whole steps of 5, 10, 15, 30 or 60 minutes around the snapshots,
+        // at most twelve of them, so that the times read round.
+        const qint64 minute = 60 * 1000;
+        qint64 step = 5 * minute;
+        for (qint64 s : {5, 10, 15, 30, 60}) {
+            step = s * minute;
+            if ((static_cast<qint64>(last - first) + 2 * step) / step <= 12) break;
+        }
+        const qint64 from = (static_cast<qint64>(first) - 1) / step * step;
+        const qint64 to = (static_cast<qint64>(last) / step + 1) * step;
+        time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+        time->setTickCount(static_cast<int>((to - from) / step) + 1);
     }
     chart->legend()->setAlignment(Qt::AlignRight);
     return chart;
+}
+
+void EnsureApplication() {
+    if (QCoreApplication::instance()) return;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "ovat";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
 }
 
 QImage Picture(QChart& chart, QSize size) {

@@ -8,10 +8,7 @@
 
 #include "navigator/analysis/odds_movement.h"
 
-QT_BEGIN_NAMESPACE
 class QChart;
-class QXYSeries;
-QT_END_NAMESPACE
 
 namespace charts {
 
@@ -29,6 +26,10 @@ QChart* MovementChart(const analysis::OddsMovement& movement);
 // The x value of a minute of the day `yyyymmdd` on the charts' time axes
 // (milliseconds since the epoch, local time).
 qreal TimeValue(const std::string& yyyymmdd, int minute);
+
+// Makes the application object the charts need when there is none yet (a
+// headless tool), offscreen unless QT_QPA_PLATFORM says otherwise.
+void EnsureApplication();
 
 // The chart drawn into a picture of `size` pixels on white, as a window
 // would show it. Needs the application object.

@@ -89,7 +89,7 @@ TEST_F(TessaroWindow, MenusAndToolbarsInTheirPlaces) {
     EXPECT_EQ(captions("実行(&R)"),
               (QStringList{"送出", "投票内容確認", "強制投票", "一括投票", "テストモード"}));
     EXPECT_EQ(captions("オプション(&O)"),
-              (QStringList{"オッズビュア", "ノートベット", "発走時刻", "開催情報取得",
+              (QStringList{"オッズビュア", "ノートベット", "発走時刻", "リプレイ", "開催情報取得",
                            "本年オッズ保存", "開催オッズ保存", "オッズ取込", "ネットバンク入金指示",
                            "ネットバンク精算指示"}));
     EXPECT_EQ(captions("地方競馬(&N)"),
