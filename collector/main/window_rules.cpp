@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "shared/race/folders.h"
+#include "shared/settings/browser_mode.h"
 #include "shared/race/text.h"
 #include "shared/race/width.h"
 
@@ -166,22 +167,7 @@ void RefreshPaddock(PaddockTable& table, int meetings, const std::array<bool, 10
 }
 
 std::string BrowserModeLabel(const std::optional<std::string>& stored) {
-    if (!stored) return "err";
-    const std::string& v = *stored;
-    const char* name = nullptr;
-    if (v.empty() || v == "7000")
-        name = "ＩＥ７";
-    else if (v == "11000")
-        name = "ＩＥ１１";
-    else if (v == "8000" || v == "8888")
-        name = "ＩＥ８";
-    else if (v == "9000" || v == "9999")
-        name = "ＩＥ９";
-    else if (v == "10000" || v == "10001")
-        name = "ＩＥ10";
-    else if (v == "11001")
-        name = "Edgeモード";
-    return "現在：" + (name ? std::string(name) : v);
+    return 設定::BrowserModeLabel(stored);
 }
 
 FolderState OddsFolderState(const std::string& folder) {
