@@ -24,6 +24,8 @@
 // Qt after the record layouts: they have fields named "slots", a Qt keyword.
 #include <QApplication>
 
+#include "bench/browser_app.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -56,15 +58,7 @@ struct Sim {
 };
 
 void app() {
-    static int argc = 1;
-    static char name[] = "collect_run_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> instance;
-    if (!instance) {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        web::PrepareWebEngine();
-        instance = std::make_unique<QApplication>(argc, argv);
-    }
+    bench::BrowserApp();
 }
 
 void BM_CollectionRun(benchmark::State& state) {

@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <QApplication>
+
+#include "bench/browser_app.h"
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -50,16 +52,7 @@ Server& server() {
 }
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "webengine_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> instance;
-    if (!instance) {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        web::PrepareWebEngine();
-        instance = std::make_unique<QApplication>(argc, argv);
-    }
-    return *instance;
+    return bench::BrowserApp();
 }
 
 bool load(web::BrowserHost& host, const std::string& url) {

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "shared/settings/home.h"
+
 namespace desktop {
 
 namespace {
@@ -41,7 +43,11 @@ void SetHelpFolder(const QString& folder) {
 
 QString HelpFolder() {
     if (!helpFolderSet.isEmpty()) return helpFolderSet;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+    // Installed, the pages lie in the data folder; built, beside the program.
+    const std::string installed = 設定::InstalledDataFolder();
+    const QString folder = installed.empty() ? QCoreApplication::applicationDirPath()
+                                             : QString::fromStdString(installed);
+    return QDir(folder).filePath(QStringLiteral("help"));
 }
 
 QString HelpIndex(HelpBook book) {

@@ -1,7 +1,9 @@
 #pragma once
 // The help of both programs: a window of our own over the HTML help pages
-// that lie in "help/" beside the program, one book per program, and the
-// notes files opened with the program the desktop associates with them.
+// that lie in "help/" beside the program (in the data folder,
+// "<prefix>/share/ovat-navigator/help/", when it is installed), one book per
+// program, and the notes files opened with the program the desktop
+// associates with them.
 //
 // A program has at most one help window per book ("Tessaro HELP",
 // "Quorin HELP"); asking for help again brings that window to the front.
@@ -19,7 +21,8 @@ enum class HelpBook { Tessaro, Quorin };
 // "Tessaro HELP" / "Quorin HELP": the title of the book's window.
 QString HelpTitle(HelpBook book);
 
-// The folder of the help pages: "help" beside the program unless set here
+// The folder of the help pages: "help" beside the program, or in the data
+// folder of an installed program, unless set here
 // (tests, a page folder elsewhere). An empty text goes back to the default.
 void SetHelpFolder(const QString& folder);
 QString HelpFolder();

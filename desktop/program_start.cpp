@@ -4,8 +4,45 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "shared/settings/command_line.h"
+#include "shared/settings/home.h"
 
 namespace desktop {
+namespace {
+
+constexpr const char* kFolderOptions =
+    "  --home DIR         the program folder (settings, meeting schedule, accounts);\n"
+    "                     else $OVAT_HOME, else the program's own folder, or when\n"
+    "                     installed $XDG_DATA_HOME/ovat-navigator/ (made at the first\n"
+    "                     start)\n"
+    "  --service URL      the betting service's entry address (https, or http on\n"
+    "                     this machine for the stand-in service ovat-sim)\n";
+
+std::string usage(std::string_view program) {
+    if (program == "Quorin")
+        return std::string("usage: Quorin [--home DIR] [--service URL] [--screenshots DIR]\n") +
+               kFolderOptions +
+               "  --screenshots DIR  show the main window, read the day's meetings when a\n"
+               "                     service is given, write both tabs to DIR as PNG files\n"
+               "                     and end\n";
+    return std::string(
+               "usage: Tessaro [--home DIR] [--service URL] [--open FILE] "
+               "[--screenshots DIR]\n") +
+           kFolderOptions +
+           "  --open FILE        a bet file (.bet or .csv) read into the list at start\n"
+           "  --screenshots DIR  show the main window (after reading the meetings when a\n"
+           "                     service is given), write it, the bet panel, both settings\n"
+           "                     dialogs and the help window to DIR as PNG files and end\n";
+}
+
+}  // namespace
+
+bool AnswerHelpOrVersion(const char* program, int argc, char** argv) {
+    return 設定::AnswerHelpOrVersion(program, usage(program), argc, argv);
+}
 
 std::vector<std::string> Arguments() {
     std::vector<std::string> args;
@@ -27,6 +64,12 @@ void Refuse(const char* program, const std::string& text) {
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
         QMessageBox::critical(nullptr, QString::fromUtf8(program), QString::fromStdString(text));
+}
+
+bool PrepareProgramFolder(const char* program, const std::string& folder) {
+    if (設定::MakeUserProgramFolder(folder)) return true;
+    Refuse(program, "プログラムフォルダ " + folder + " を作成できません。");
+    return false;
 }
 
 }  // namespace desktop

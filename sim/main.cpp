@@ -6,11 +6,13 @@
 #include <thread>
 
 #include "shared/race/clock.h"
+#include "shared/settings/command_line.h"
 #include "sim/options.h"
 #include "sim/server.h"
 #include "sim/service.h"
 
 int main(int argc, char** argv) {
+    if (設定::AnswerHelpOrVersion("ovat-sim", sim::Usage(), argc, argv)) return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     sim::Options options;
     std::string error;

@@ -284,6 +284,7 @@ Response Service::Handle(const Request& req) {
     if (!setCookie.empty())
         answer.headers.emplace_back("Set-Cookie", std::string(kCookie) + "=" + setCookie + "; Path=/; HttpOnly");
     answer.delayMs = delay;
+    if (observer_ && !answered) observer_(handler);
     if (options_.verbose)
         std::cerr << "ovat-sim: " << Hhmm(static_cast<int>(now / 60)) << " " << req.method << " "
                   << (handler.empty() ? "entry" : handler) << " -> " << answer.status << "\n";

@@ -2,6 +2,7 @@
 // The stand-in OVAT4 service without the network: one call takes a request
 // and gives the answer, so tests can drive it directly. Thread-safe.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -57,8 +58,20 @@ public:
     std::string EntryUrl() const;
 
     Response Handle(const Request& request);
+    // Called with the handler code of every request the service has just
+    // done, before its answer goes out (for tests that stop a client at an
+    // exact moment); it must not call the service.
+    void SetObserver(std::function<void(const std::string& handler)> observer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        observer_ = std::move(observer);
+    }
 
     const Day& day() const { return day_; }
+    // What the members bought and hold so far (a copy; for tests).
+    Ledger LedgerNow() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ledger_;
+    }
 
 private:
     struct Session {
@@ -107,6 +120,7 @@ private:
     std::map<std::string, Session> sessions_;
     std::vector<ActiveFault> faults_;
     int signIns_ = 0;
+    std::function<void(const std::string&)> observer_;
     mutable std::mutex mutex_;
 };
 

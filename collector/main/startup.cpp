@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "shared/records/record_file.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/home.h"
 
@@ -36,7 +37,10 @@ void ReloadSchedule(QuorinData& data) {
 
 void LoadQuorin(QuorinData& data, const std::string& programFolder) {
     data.programFolder = programFolder;
+    // What a write killed before its rename left beside its file.
+    records::RemoveLeftTemporaries(programFolder);
     data.skipped = 設定::Settings_Load(data.settings, programFolder);
+    if (!data.settings.OdzDir.empty()) records::RemoveLeftTemporaries(data.settings.OdzDir);
     ReloadSchedule(data);
     data.venues = schedule::VenueTable::Load(設定::ProgramFile(programFolder, schedule::kOvatbaba),
                                              data.skipped);

@@ -12,6 +12,7 @@
 #include "collector/readers/triple_readers.h"
 #include "collector/readers/win_readers.h"
 #include "shared/race/folders.h"
+#include "shared/records/record_file.h"
 #include "shared/settings/version.h"
 #include "shared/settings/wait.h"
 #include "webclient/pages/service_pages.h"
@@ -112,6 +113,12 @@ std::string RunTimeText(Steady::duration elapsed) {
     const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
     return "取得時間　" + std::to_string(seconds / 60) + " 分 " + std::to_string(seconds % 60) +
            " 秒";
+}
+
+std::string RunEndText(Steady::duration elapsed, int notSaved) {
+    std::string text = RunTimeText(elapsed);
+    if (notSaved > 0) text += "　未保存 " + std::to_string(notSaved) + " 件";
+    return text;
 }
 
 std::string RaceLabel(int race) {
@@ -219,6 +226,9 @@ RunReport Acquisition::Run(int mode) {
     running_ = true;
     active_ = &report;
     lastProgress_.clear();
+    // What an earlier run killed in the middle of a rewrite left beside it.
+    report.leftoversRemoved =
+        static_cast<int>(records::RemoveLeftTemporaries(settings_.OdzDir).size());
     const Steady::time_point started = Steady::now();
     const int loadsBefore = driver_.Stats().loads;
     bool passes = false;
@@ -251,7 +261,6 @@ RunReport Acquisition::Run(int mode) {
             Progress(kMarking);
             AcquisitionMarks marks;
             Mark(mode, choices(), clock_::Now(), marks);
-            report.marks = marks.MarkedCount();
             passes = true;
             Walk(marks, report);
         }
@@ -268,7 +277,7 @@ RunReport Acquisition::Run(int mode) {
     if (!report.error.empty())
         setPanel3(report.error + "　" + lastProgress_);
     else if (passes)
-        setPanel3(RunTimeText(report.elapsed));
+        setPanel3(RunEndText(report.elapsed, report.notSaved));
     if (hooks_.setTitle) hooks_.setTitle(MainTitle());
     driver_.Page_Unload();
     report.stopped = stopped();
@@ -279,12 +288,26 @@ RunReport Acquisition::Run(int mode) {
 }
 
 void Acquisition::Walk(const AcquisitionMarks& marks, RunReport& report) {
+    Ledger ledger;
     struct Active {
         RunReport*& active;
         RunReport* outer;
-        ~Active() { active = outer; }
-    } restore{active_, active_};
+        Ledger*& ledger;
+        Ledger* outerLedger;
+        ~Active() {
+            active = outer;
+            ledger = outerLedger;
+        }
+    } restore{active_, active_, ledger_, ledger_};
     active_ = &report;
+    ledger_ = &ledger;
+    for (int m = 1; m <= marks.Meetings(); ++m)
+        for (int r = 1; r <= 12; ++r)
+            for (int k = 1; k <= kInfoKinds; ++k)
+                if (marks.Marked(m, r, k)) ledger[{m, r, k}];
+    if (settings_.Kinds[static_cast<size_t>(kPayoutKind - 1)] == 1 && meetings() != nullptr)
+        for (int m = 1; m <= meetings()->Count(); ++m) ledger[{m, 0, kPayoutKind}];
+
     driver_.Service().ChooseBase(driver_.Page_Html());
     oddsPass(marks);
     resultPass(marks);
@@ -293,6 +316,229 @@ void Acquisition::Walk(const AcquisitionMarks& marks, RunReport& report) {
     if (has(driver_.Page_Html(), "P001S")) {
         const std::string base = driver_.Service().ChooseBase(driver_.Page_Html());
         load(base + "?HANDLERR=P001S");
+    }
+
+    for (auto& [key, outcome] : ledger) {
+        ++report.marks;
+        if (outcome.saved) {
+            ++report.saved;
+            continue;
+        }
+        const bool byStop = outcome.byStop || (outcome.reason.empty() && stopped());
+        if (outcome.reason.empty())
+            outcome.reason =
+                byStop ? "the run was stopped before it (中止)" : "the run did not come to it";
+        ++report.notSaved;
+        report.unsaved.push_back({key[0], key[1], key[2], outcome.reason, byStop});
+    }
+}
+
+void Acquisition::miss(int m, int r, int k, const std::string& reason) {
+    if (ledger_ == nullptr) return;
+    auto it = ledger_->find({m, r, k});
+    if (it == ledger_->end() || it->second.saved || !it->second.reason.empty()) return;
+    // A page the stop cut short is the stop's (told at the end of the walk).
+    if (reason.empty() && stopped()) return;
+    it->second.reason = reason.empty() ? pageProblem() : reason;
+}
+
+std::string Acquisition::pageProblem() {
+    const std::string problem = serviceProblem();
+    return problem.empty() ? "the page did not arrive in time" : problem;
+}
+
+std::string Acquisition::serviceProblem() {
+    if (!driver_.Page_IsOpen()) return "the browser window was closed";
+    const std::string html = driver_.Page_Html();
+    switch (web::ClassifyPage(web::UpperAscii(html))) {
+        case web::PageVerdict::kCannotDisplay:
+            return "the page cannot be displayed (ページを表示できません)";
+        case web::PageVerdict::kNotInService:
+            return "the service is not in service (サービスしておりません)";
+        case web::PageVerdict::kError:
+            return "the service answered with an error page (エラー)";
+        default:
+            break;
+    }
+    if (web::IsSignInPage(driver_.Page_Document()))
+        return "the session has ended (the sign-in page came back)";
+    return "";
+}
+
+bool Acquisition::renewSession() {
+    if (stopped() || active_ == nullptr || active_->signedInAgain || !driver_.Page_IsOpen() ||
+        !web::IsSignInPage(driver_.Page_Document()))
+        return false;
+    active_->signedInAgain = true;
+    Progress(kSigningIn);
+    const ログイン::Values values{settings_.InetId, settings_.PatId, settings_.PatNumber, ""};
+    if (!client_.Login_Auto(0, values)) return false;
+    driver_.Service().ChooseBase(driver_.Page_Html());
+    return true;
+}
+
+void Acquisition::loadAndRead(int kind, int m, int r, const std::string& address,
+                              const std::string& before) {
+    for (int attempt = 0; attempt < 2 && !stopped(); ++attempt) {
+        if (attempt == 1) {
+            if (!renewSession()) return;
+            if (!before.empty()) load(before);
+        }
+        if (!load(address)) {
+            // The last word on the mark is this page's.
+            if (ledger_ != nullptr)
+                if (auto it = ledger_->find({m, r, kind}); it != ledger_->end())
+                    it->second = {false, stopped() ? "" : pageProblem(), false};
+            continue;
+        }
+        if (fetch(kind, m, r, address).Saved()) return;
+    }
+}
+
+void Acquisition::oddsPass(const AcquisitionMarks& marks) {
+    schedule::MeetingSchedule* s = meetings();
+    if (s == nullptr) return;
+    // Ends the odds kinds of a race without their files.
+    auto missOdds = [this](int m, int r, const std::string& reason) {
+        for (int k = 1; k <= 7; ++k) miss(m, r, k, reason);
+    };
+    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
+        const schedule::Meeting& meeting = s->At(m);
+        Progress(meeting.venue + "　" + meeting.round + "回 " + meeting.dayOfMeeting + "日");
+        if (!marks.Marked(m, 0, 0)) continue;
+        for (int r = 1; r <= 12 && !stopped(); ++r) {
+            const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+            if (race.number.empty()) {
+                for (int rest = r; rest <= 12; ++rest)
+                    missOdds(m, rest, "the race is not in the meeting information");
+                break;
+            }
+            if (!marks.Marked(m, r, 0)) continue;
+            if (race.oddsUrl.empty()) {
+                missOdds(m, r, "the race has no odds address");
+                continue;
+            }
+
+            // The race's odds frameset; its left frame is the odds page, whose
+            // address up to "RACER=" leads to every bet type's page.
+            std::string kindBase;
+            auto showOdds = [&] {
+                kindBase.clear();
+                if (!load(web::RebaseAddress(race.oddsUrl, driver_.Service().Base()))) return false;
+                std::string src;
+                const web::Document frameset = driver_.Page_Document();
+                for (const web::Element& frame : frameset.ByTag("frame"))
+                    if (frame.Name() == "Left") {
+                        src = web::TrimText(frame.Src());
+                        break;
+                    }
+                const size_t at = src.find("RACER=");
+                if (at != std::string::npos) kindBase = src.substr(0, at + 6);
+                return !src.empty() && load(src) && WaitOddsPage();
+            };
+            bool shown = false;
+            {
+                KindClock clock(driver_.Stats(), active_, 1);
+                shown = showOdds();
+                if (!shown && renewSession()) shown = showOdds();
+                if (shown && marks.Marked(m, r, 1)) fetch(1, m, r, "");
+            }
+            if (!shown) {
+                missOdds(m, r, "");
+                continue;
+            }
+
+            for (int k = 2; k <= 7 && !stopped(); ++k) {
+                if (!marks.Marked(m, r, k)) continue;
+                KindClock clock(driver_.Stats(), active_, k);
+                Progress(meeting.venue + RaceLabel(r) + std::string(KindLabel(k)));
+                if (kindBase.empty()) {
+                    miss(m, r, k, "the odds page gives no address of the other bet types");
+                    continue;
+                }
+                const std::string code = std::to_string(KindPageCode(k));
+                const web::Document page = driver_.Page_Document();
+                const std::vector<web::Option> offered =
+                    page.Form("link").Field("SHIKILINK").Options();
+                if (offered.empty()) {
+                    miss(m, r, k);  // the page shown is no odds page
+                    continue;
+                }
+                bool found = false;
+                for (const web::Option& option : offered) found = found || option.value == code;
+                if (!found) {
+                    miss(m, r, k, "the race's odds page does not offer this bet type");
+                    continue;
+                }
+                loadAndRead(k, m, r, kindBase + std::to_string(r) + "&KINDINFOR=" + code);
+                miss(m, r, k);
+            }
+        }
+    }
+}
+
+void Acquisition::resultPass(const AcquisitionMarks& marks) {
+    schedule::MeetingSchedule* s = meetings();
+    if (s == nullptr) return;
+    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
+        const schedule::Meeting& meeting = s->At(m);
+        if (!marks.Marked(m, 0, kResultKind)) continue;
+        if (meeting.pageUrl.empty()) {
+            for (int r = 1; r <= 12; ++r)
+                miss(m, r, kResultKind, "the meeting has no page address");
+            continue;
+        }
+        KindClock clock(driver_.Stats(), active_, kResultKind);
+        load(meeting.pageUrl);
+        for (int r = 1; r <= 12 && !stopped(); ++r) {
+            const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+            if (!marks.Marked(m, r, kResultKind)) continue;
+            if (race.resultUrl.empty()) {
+                miss(m, r, kResultKind, "the race has no result address");
+                continue;
+            }
+            Progress(meeting.venue + RaceLabel(r) + " 成績");
+            loadAndRead(kResultKind, m, r, race.resultUrl, meeting.pageUrl);
+            miss(m, r, kResultKind);
+        }
+    }
+}
+
+void Acquisition::cardAndPayoutPass(const AcquisitionMarks& marks) {
+    schedule::MeetingSchedule* s = meetings();
+    if (s == nullptr) return;
+    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
+        const schedule::Meeting& meeting = s->At(m);
+        if (marks.Marked(m, 0, kCardKind) && meeting.pageUrl.empty()) {
+            for (int r = 1; r <= 12; ++r) miss(m, r, kCardKind, "the meeting has no page address");
+        } else if (marks.Marked(m, 0, kCardKind)) {
+            KindClock clock(driver_.Stats(), active_, kCardKind);
+            load(meeting.pageUrl);
+            for (int r = 1; r <= 12 && !stopped(); ++r) {
+                const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+                if (!marks.Marked(m, r, kCardKind)) continue;
+                if (race.cardUrl.empty()) {
+                    miss(m, r, kCardKind, "the race has no race card address");
+                    continue;
+                }
+                Progress(meeting.venue + RaceLabel(r) + " 出馬表");
+                loadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl);
+                miss(m, r, kCardKind);
+            }
+        }
+        if (settings_.Kinds[static_cast<size_t>(kPayoutKind - 1)] != 1 || stopped()) continue;
+        KindClock clock(driver_.Stats(), active_, kPayoutKind);
+        Progress(kPayoutList);
+        if (meeting.pageUrl.empty()) {
+            miss(m, 0, kPayoutKind, "the meeting has no page address");
+            continue;
+        }
+        Progress(meeting.venue + " 払戻");
+        // The payout list shows the meeting whose page was shown last.
+        const std::string base = driver_.Service().ChooseBase(driver_.Page_Html());
+        load(meeting.pageUrl);
+        loadAndRead(kPayoutKind, m, 0, base + "?HANDLERR=P150S", meeting.pageUrl);
+        miss(m, 0, kPayoutKind);
     }
 }
 
@@ -325,102 +571,6 @@ bool Acquisition::WaitOddsPage() {
         if (DeadEnd(html, page)) return false;
     }
     return false;
-}
-
-void Acquisition::oddsPass(const AcquisitionMarks& marks) {
-    schedule::MeetingSchedule* s = meetings();
-    if (s == nullptr) return;
-    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
-        const schedule::Meeting& meeting = s->At(m);
-        Progress(meeting.venue + "　" + meeting.round + "回 " + meeting.dayOfMeeting + "日");
-        if (!marks.Marked(m, 0, 0)) continue;
-        for (int r = 1; r <= 12 && !stopped(); ++r) {
-            const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
-            if (race.number.empty()) break;
-            if (!marks.Marked(m, r, 0) || race.oddsUrl.empty()) continue;
-
-            // The race's odds frameset; its left frame is the odds page, whose
-            // address up to "RACER=" leads to every bet type's page.
-            std::string kindBase;
-            bool shown = false;
-            {
-                KindClock clock(driver_.Stats(), active_, 1);
-                if (load(web::RebaseAddress(race.oddsUrl, driver_.Service().Base()))) {
-                    std::string src;
-                    const web::Document frameset = driver_.Page_Document();
-                    for (const web::Element& frame : frameset.ByTag("frame"))
-                        if (frame.Name() == "Left") {
-                            src = web::TrimText(frame.Src());
-                            break;
-                        }
-                    const size_t at = src.find("RACER=");
-                    if (at != std::string::npos) kindBase = src.substr(0, at + 6);
-                    shown = !src.empty() && load(src) && WaitOddsPage();
-                }
-                if (shown && marks.Marked(m, r, 1)) fetch(1, m, r, "");
-            }
-            if (!shown) continue;
-
-            for (int k = 2; k <= 7 && !stopped(); ++k) {
-                if (!marks.Marked(m, r, k)) continue;
-                KindClock clock(driver_.Stats(), active_, k);
-                Progress(meeting.venue + RaceLabel(r) + std::string(KindLabel(k)));
-                if (kindBase.empty()) continue;
-                const std::string code = std::to_string(KindPageCode(k));
-                const web::Document page = driver_.Page_Document();
-                const web::Element selector = page.Form("link").Field("SHIKILINK");
-                for (const web::Option& option : selector.Options()) {
-                    if (option.value != code) continue;
-                    const std::string address = kindBase + std::to_string(r) + "&KINDINFOR=" + code;
-                    if (load(address)) fetch(k, m, r, address);
-                }
-            }
-        }
-    }
-}
-
-void Acquisition::resultPass(const AcquisitionMarks& marks) {
-    schedule::MeetingSchedule* s = meetings();
-    if (s == nullptr) return;
-    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
-        const schedule::Meeting& meeting = s->At(m);
-        if (!marks.Marked(m, 0, kResultKind) || meeting.pageUrl.empty()) continue;
-        KindClock clock(driver_.Stats(), active_, kResultKind);
-        load(meeting.pageUrl);
-        for (int r = 1; r <= 12 && !stopped(); ++r) {
-            const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
-            if (race.resultUrl.empty() || !marks.Marked(m, r, kResultKind)) continue;
-            Progress(meeting.venue + RaceLabel(r) + " 成績");
-            if (load(race.resultUrl)) fetch(kResultKind, m, r, "");
-        }
-    }
-}
-
-void Acquisition::cardAndPayoutPass(const AcquisitionMarks& marks) {
-    schedule::MeetingSchedule* s = meetings();
-    if (s == nullptr) return;
-    for (int m = 1; m <= s->Count() && !stopped(); ++m) {
-        const schedule::Meeting& meeting = s->At(m);
-        if (marks.Marked(m, 0, kCardKind) && !meeting.pageUrl.empty()) {
-            KindClock clock(driver_.Stats(), active_, kCardKind);
-            load(meeting.pageUrl);
-            for (int r = 1; r <= 12 && !stopped(); ++r) {
-                const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
-                if (race.cardUrl.empty() || !marks.Marked(m, r, kCardKind)) continue;
-                Progress(meeting.venue + RaceLabel(r) + " 出馬表");
-                if (load(race.cardUrl)) fetch(kCardKind, m, r, "");
-            }
-        }
-        if (settings_.Kinds[static_cast<size_t>(kPayoutKind - 1)] != 1 || stopped()) continue;
-        KindClock clock(driver_.Stats(), active_, kPayoutKind);
-        Progress(kPayoutList);
-        if (meeting.pageUrl.empty()) continue;
-        Progress(meeting.venue + " 払戻");
-        // The payout list shows the meeting whose page was shown last.
-        const std::string base = driver_.Service().ChooseBase(driver_.Page_Html());
-        load(meeting.pageUrl);
-        if (load(base + "?HANDLERR=P150S")) fetch(kPayoutKind, m, 0, "");
-    }
 }
 
 ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPage) {
@@ -482,10 +632,19 @@ ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPag
                 break;
         }
     }
-    if (active_ != nullptr) {
-        (result.Saved() ? active_->saved : active_->notSaved) += 1;
-        active_->byKind[static_cast<size_t>(kind)].reads += 1;
-    }
+    if (active_ != nullptr) active_->byKind[static_cast<size_t>(kind)].reads += 1;
+    if (ledger_ != nullptr)
+        if (auto it = ledger_->find({m, r, kind}); it != ledger_->end()) {
+            it->second = {result.Saved(), "", !result.Saved() && stopped()};
+            if (it->second.byStop) {
+                it->second.reason = result.Text() + " (中止)";
+            } else if (!result.Saved()) {
+                // A service page in place of the one asked for says more
+                // than the reader can.
+                const std::string problem = serviceProblem();
+                it->second.reason = problem.empty() ? result.Text() : problem;
+            }
+        }
     if (hooks_.fetched) hooks_.fetched(FetchEvent{m, r, kind, result});
     return result;
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ inline constexpr const char* kPayoutList = "払戻一覧";
 std::string MainTitle();
 // "取得時間　2 分 5 秒": the length of a run as panel 3 shows it at its end.
 std::string RunTimeText(std::chrono::steady_clock::duration elapsed);
+// Panel 3 at the end of a run's passes: its length, and how many marks
+// were not saved ("取得時間　2 分 5 秒　未保存 84 件").
+std::string RunEndText(std::chrono::steady_clock::duration elapsed, int notSaved);
 // " 01R ": a race number in progress texts.
 std::string RaceLabel(int race);
 
@@ -73,10 +77,23 @@ struct RunReport {
     std::string problem;    // why it ended before the passes ("" when it did not)
     std::string error;      // "Err n text" of a run-time error ("" when none)
     std::string lastProgress;
-    int marks = 0;     // "○" marks the run was given
-    int saved = 0;     // reader calls that wrote their file
-    int notSaved = 0;  // reader calls that did not
-    int pages = 0;     // page loads
+    // What the passes set out to fetch: every marked kind of a race, and
+    // each meeting's payout list while "Pay" is on. Each ends saved or not
+    // saved with its reason: saved + notSaved == marks.
+    int marks = 0;
+    int saved = 0;
+    int notSaved = 0;
+    struct Unsaved {
+        int meeting = 0;  // 1.. in schedule order
+        int race = 0;     // 1..12; 0 for the payout list
+        int kind = 0;     // 1..10
+        std::string reason;
+        bool byStop = false;  // the stop flag ended the run before it
+    };
+    std::vector<Unsaved> unsaved;  // the notSaved ones, in schedule order
+    bool signedInAgain = false;    // the session ended during the passes and was renewed
+    int leftoversRemoved = 0;      // files beside that a killed writer left in the odds folder
+    int pages = 0;                 // page loads
     std::chrono::steady_clock::duration elapsed{};
     std::array<KindTime, kPayoutKind + 1> byKind{};  // index 1..10
 };
@@ -149,6 +166,15 @@ class Acquisition {
     void MissingRaceCards();
 
   private:
+    // The marks of the walk under way and how each ended: meeting, race,
+    // kind -> outcome (saved, else why not; "" not ended yet).
+    struct Outcome {
+        bool saved = false;
+        std::string reason;
+        bool byStop = false;  // the stop came in the middle of it
+    };
+    using Ledger = std::map<std::array<int, 3>, Outcome>;
+
     void oddsPass(const AcquisitionMarks& marks);
     void resultPass(const AcquisitionMarks& marks);
     void cardAndPayoutPass(const AcquisitionMarks& marks);
@@ -158,6 +184,23 @@ class Acquisition {
     ReadResult fetch(int kind, int meeting, int race, const std::string& kindPage);
     bool stopped() const { return stop_; }
     bool load(const std::string& address);
+    // Ends a mark of the walk without its file ("" reason: what the page
+    // shown says); a mark already ended or not in the walk is left alone.
+    void miss(int meeting, int race, int kind, const std::string& reason = "");
+    // Why the page now shown is not the one asked for.
+    std::string pageProblem();
+    // The service's page shown in its place (an error, not-in-service or
+    // sign-in page, none at all); "" for any other page.
+    std::string serviceProblem();
+    // After a step that failed: true when the session had ended (the
+    // sign-in page came back) and it was signed in again, which a run does
+    // once; the step is then tried again.
+    bool renewSession();
+    // Loads `address` and reads it with the reader of `kind`; when that
+    // fails because the session had ended, signs in again, loads `before`
+    // (when given) and tries once more.
+    void loadAndRead(int kind, int meeting, int race, const std::string& address,
+                     const std::string& before = "");
     schedule::MeetingSchedule* meetings();
     void infoProgress(const std::string& text);
     void setPanel3(const std::string& text);
@@ -172,6 +215,7 @@ class Acquisition {
     RunTiming timing_;
     bool running_ = false;
     RunReport* active_ = nullptr;  // the report of the run under way
+    Ledger* ledger_ = nullptr;     // the marks of the walk under way
     std::string lastProgress_;
 };
 

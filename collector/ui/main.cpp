@@ -3,7 +3,8 @@
 //   Quorin [--home DIR] [--service URL] [--screenshots DIR]
 //
 // --home DIR (or OVAT_HOME): the program folder with the settings and the
-// meeting schedule; by default the folder of the program. --service URL:
+// meeting schedule; by default the folder of the program (installed:
+// $XDG_DATA_HOME/ovat-navigator/). --service URL:
 // the betting service's entry address (https, or http on this machine for
 // the stand-in service). --screenshots DIR: shows the main window, reads the
 // day's meetings when a service is given, writes both tabs to DIR as PNG
@@ -54,12 +55,14 @@ bool screenshots(collector::MainWindow& window, const QString& folder, bool sign
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (desktop::AnswerHelpOrVersion(collector::kProgramName, argc, argv)) return 0;
     web::PrepareWebEngine();
     QApplication app(argc, argv);
     const std::vector<std::string> args = desktop::Arguments();
     SetEventPump([] { QCoreApplication::processEvents(); });
 
     const std::string home = 設定::ProgramFolder(args);
+    if (!desktop::PrepareProgramFolder(collector::kProgramName, home)) return 1;
     collector::InstanceLock lock;
     if (!lock.Acquire(home)) {
         desktop::Refuse(collector::kProgramName, collector::kAlreadyRunning);

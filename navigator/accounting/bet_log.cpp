@@ -1,8 +1,9 @@
 #include "navigator/accounting/bet_log.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
-#include <fstream>
 
 #include "navigator/accounting/money.h"
 #include "shared/race/clock.h"
@@ -78,11 +79,13 @@ std::string receiptDate(std::string_view time) {
 
 // The last byte of the file; nothing for a missing or empty file.
 std::optional<char> lastByte(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) return std::nullopt;
-    in.seekg(-1, std::ios::end);
+    long long size = 0;
+    const int fd = records::OpenRegularFile(path, &size);
+    if (fd < 0) return std::nullopt;
     char c = '\0';
-    if (!in.get(c)) return std::nullopt;
+    const bool read = size > 0 && ::pread(fd, &c, 1, static_cast<off_t>(size - 1)) == 1;
+    ::close(fd);
+    if (!read) return std::nullopt;
     return c;
 }
 
@@ -174,7 +177,7 @@ AppendResult Log_Append(std::string_view logFolder, const Receipt& receipt) {
         bytes = *last == '\r' ? "\n" : std::string(records::kCrLf);
     bytes += LogLine(receipt);
     bytes += records::kCrLf;
-    result.ok = records::AppendToFile(result.path, bytes, true);
+    result.ok = records::AppendToFile(result.path, bytes, true, records::kOwnerOnly);
     if (!result.ok) result.notes.push_back("the receipt could not be written to " + result.path);
     return result;
 }

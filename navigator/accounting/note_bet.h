@@ -99,6 +99,7 @@ class NoteBet {
     // The text as a file holds it: Shift-JIS, CR LF line ends. An error
     // when a character has no Shift-JIS form (it would be lost).
     static std::string FileBytes(std::string_view text, std::string& error);
+    const std::string& ProgramFolder() const { return programFolder_; }
 
   private:
     enum class Source { None, File, Report };

@@ -551,12 +551,14 @@ void KaimeSend::Kaime_Entry() {
         const long long count = static_cast<long long>(batchRows_.size());
         if (n == list_.Count() || count == kBatchBets || count >= countLeft_ ||
             amountLeft_ - batchTotal_ < 1) {
-            if (!closeBatch(goOn) || !goOn) return;
+            if (!closeBatch(goOn) || !goOn) break;
             // The rows that did not fit the last batch go into this one.
             if (deferred_ > 0) n = deferred_ - 1;
             deferred_ = 0;
         }
     }
+    // Rows left for want of purchase limit or bets left.
+    if (deferred_ > 0 && !report_.stopped) fail(std::string(kLimitText));
 }
 
 // Step A.7 and A.8 for one row; false ends the run.
@@ -897,7 +899,9 @@ bool KaimeSend::Kaime_Vote() {
     return vote([this, &d] {
         Document confirm = d.Page_Document();
         web::BrowserHost* h = host();
-        if (!h || NotConfirmation(confirm, h->LocationName())) return false;
+        // The PIN goes only into the service's confirmation form.
+        if (!h || NotConfirmation(confirm, h->LocationName()) || !confirm.Form("BET_CHECK"))
+            return false;
         wait(100);
         {
             Timer t(browserTime());
@@ -926,14 +930,16 @@ bool KaimeSend::Kaime_Confirm() {
     }
     wait(1000);
     if (stop()) return false;
-    for (int i = 0; i < 5; ++i) {
-        wait(1000);
-        if (has(d.Page_Html(), kConfirmHeading)) break;
+    // Up to five seconds for the confirmation page, looked at as it comes.
+    for (int i = 0; i < 50 && !has(d.Page_Html(), kConfirmHeading); ++i) {
+        Timer t(browserTime());
+        WaitMs(100);
     }
     return vote([this, &d] {
         web::BrowserHost* h = host();
         const Document confirm = d.Page_Document();
-        if (!h || NotConfirmation(confirm, h->LocationName())) return false;
+        if (!h || NotConfirmation(confirm, h->LocationName()) || !confirm.Form("BET_CHECK"))
+            return false;
         for (const web::Element& input : confirm.ByTag("input")) {
             wait(100);
             Timer t(browserTime());
@@ -950,10 +956,11 @@ bool KaimeSend::Kaime_Confirm() {
             h->Click(Target().WithValue(std::string(kVoteButton)));
         }
         wait(1000);
+        Timer t(browserTime());
         for (int i = 0; i < timing_.resultPolls; ++i) {
-            WaitMs(100);
             const std::string html = d.Page_Html();
             if (has(html, kVoteDone) || has(html, kVoteError)) break;
+            WaitMs(100);
         }
         return true;
     });
@@ -974,6 +981,7 @@ bool KaimeSend::vote(const std::function<bool()>& post) {
              " cannot be written; nothing was voted");
         return false;
     }
+    if (mode_ != kModeConfirm) step("vote " + v.id + " written to the journal; posting it");
     if (mode_ == kModeConfirm) {
         if (!post()) {
             fail(std::string(kVoteFailedText) + ": the confirmation page did not come");
@@ -1053,9 +1061,10 @@ bool KaimeSend::afterVote(const std::string& voteId) {
     const Document answer = page;
     const bool refused = has(answer.OuterHtml(), kVoteError);
     const std::string said = web::TrimText(answer.First("p").InnerText());
-    step(std::string("the answer to the vote shows no receipt") +
-         (refused ? " (投票エラー" + (said.empty() ? std::string() : ": " + said) + ")" : "") +
-         ": reading the service's receipts");
+    const std::string heading = web::PageHeading(answer);
+    step(std::string("the answer to the vote shows no receipt (") +
+         (heading.empty() ? std::string("no page") : heading) +
+         (said.empty() ? std::string() : ": " + said) + "): reading the service's receipts");
     reconcile(account_);
     const JournalVote* v = find();
     if (v && v->state == JournalVote::State::Bought) {

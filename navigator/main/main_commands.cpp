@@ -216,8 +216,7 @@ std::string FileNoteSummary(const MainCommands::OpenOutcome& o) {
 
 // ----- Information -----
 
-std::string InformationText(const std::string& programFolder, int account, const std::string& title,
-                            const std::string& programFileTime) {
+std::string BalanceText(const std::string& programFolder, int account) {
     records::OvatBank bank;
     std::string text;
     if (bank.Pat_Bank(account, programFolder)) {
@@ -233,8 +232,12 @@ std::string InformationText(const std::string& programFolder, int account, const
         line("購入限度額", bank.Max(), "円");
         line("購入可能件数", bank.Bet(), "BET", false);
     }
-    text += "\n\n" + title + "\n" + programFileTime + "\n";
     return text;
+}
+
+std::string InformationText(const std::string& programFolder, int account, const std::string& title,
+                            const std::string& programFileTime) {
+    return BalanceText(programFolder, account) + "\n\n" + title + "\n" + programFileTime + "\n";
 }
 
 std::string MainCommands::Information(const std::string& programFileTime) const {

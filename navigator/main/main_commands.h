@@ -145,6 +145,11 @@ std::vector<FileNoteRow> FileNoteRows(const MainCommands::OpenOutcome& outcome);
 // The heading of that list: the file, the bets added, the lines passed over.
 std::string FileNoteSummary(const MainCommands::OpenOutcome& outcome);
 
+// The balance lines of account 0..2 from its balance file, each after a
+// line break, label and value separated by a tab (account 0 with "円" and
+// "BET"); "" without a balance file.
+std::string BalanceText(const std::string& programFolder, int account);
+
 // The information message of account 0..2 (Part of the balance files):
 // the lines of its balance file (account 0 with "円" and "BET"), an empty
 // line, the title, the program file's time. Without a balance file only the

@@ -1,6 +1,5 @@
 #include "navigator/main/settings_form.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "shared/race/folders.h"
 #include "shared/race/naming.h"
 #include "shared/race/text.h"
+#include "shared/records/record_file.h"
 #include "shared/settings/browser_mode.h"
 #include "shared/settings/ini.h"
 #include "shared/settings/settings.h"
@@ -262,9 +262,7 @@ std::vector<std::string> SettingsForm::Ok(const std::function<bool(const std::st
         write("Dir Directory", std::string(kFolderFields[static_cast<size_t>(i)].key),
               stored[static_cast<size_t>(i)]);
     // The file holds sign-in values: readable by its owner only.
-    struct stat st {};
-    if (::stat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-        ::chmod(file_.c_str(), 0600);
+    records::KeepOwnerOnly(file_);
     for (int a = 0; a < 3; ++a)
         if (const auto& store = toStore[static_cast<size_t>(a)];
             store && !設定::Settings_StoreAccount(file_, a, *store))

@@ -25,6 +25,9 @@ void LoadSettings(TessaroData& data, const std::string& programFolder, std::stri
     // the skeleton, which carries the version, when the settings are read.
     if (exists) API::Ini_Write(data.iniPath, "Tessaro", "Version", version);
     data.load = 設定::Settings_Load(data.settings, programFolder, version);
+    // What a write killed before its rename left beside its file.
+    for (const std::string& folder : {programFolder, data.settings.LogDir, data.settings.BetDir})
+        if (!folder.empty()) records::RemoveLeftTemporaries(folder);
     data.iniReadable = records::ReadWholeFile(data.iniPath).has_value();
     設定::Settings_LoadPositions(data.settings, data.iniPath);
     data.pageWaitMs = 設定::PollWaitMs(data.settings.NetSpeed);

@@ -4,7 +4,7 @@
 //
 // --home DIR (or OVAT_HOME): the program folder with the settings, the
 // meeting schedule and the balance files; by default the folder of the
-// program. --service URL: the betting service's entry address (https, or
+// program (installed: $XDG_DATA_HOME/ovat-navigator/). --service URL: the betting service's entry address (https, or
 // http on this machine for the stand-in service). --open FILE: a bet file
 // (".bet" or ".csv") read into the list at start. --screenshots DIR: shows
 // the main window (after "開催情報取得" when a service is given), writes it,
@@ -69,6 +69,7 @@ bool screenshots(navigator::MainWindow& window, const QString& folder, bool sign
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (desktop::AnswerHelpOrVersion(navigator::kProgramName, argc, argv)) return 0;
     web::PrepareWebEngine();
     QApplication app(argc, argv);
     QCoreApplication::processEvents();
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     SetEventPump([] { QCoreApplication::processEvents(); });
 
     const std::string home = 設定::ProgramFolder(args);
+    if (!desktop::PrepareProgramFolder(navigator::kProgramName, home)) return 1;
     navigator::InstanceLock lock;
     if (!lock.Acquire(home)) {
         desktop::Refuse(navigator::kProgramName, navigator::kAlreadyRunning);

@@ -24,12 +24,16 @@
 
 #include "desktop/help_window.h"
 #include "desktop/sizing.h"
+#include "navigator/accounting/net_bank.h"
+#include "navigator/automation/kaime_send.h"
 #include "navigator/main/panel_form.h"
 #include "navigator/ui/bet_list_view.h"
 #include "navigator/ui/dialogs/conditions_dialog.h"
 #include "navigator/ui/dialogs/settings_dialog.h"
 #include "navigator/ui/file_notes_dialog.h"
+#include "navigator/ui/notes/note_bet_window.h"
 #include "navigator/ui/panels/bet_panel.h"
+#include "navigator/ui/payouts/payout_list_window.h"
 #include "navigator/ui/race/race_window_ui.h"
 #include "navigator/ui/replay/replay_window.h"
 #include "navigator/ui/tool_icons.h"
@@ -127,6 +131,11 @@ MainWindow::MainWindow(const std::string& programFolder, web::PageDriver& driver
     client_ =
         std::make_unique<ログイン::Client>(driver_, data_.programFolder, data_.schedule, hooks);
     client_->Info().loadOptions = ScheduleOptions(data_.settings);
+    automation::SendHooks sendHooks;
+    sendHooks.status = [this](int panel, const std::string& text) { SetPanel(panel, text); };
+    sendHooks.rowMarked = [this](int) { refreshList(); };
+    send_ = std::make_unique<automation::KaimeSend>(*client_, data_.settings, data_.schedule,
+                                                     commands_->List(), sendHooks);
 
     model_ = std::make_unique<BetListModel>(commands_->List());
     // Steps 4 to 9: status bar, position and size, lists, bet list, tooltips.
@@ -555,10 +564,22 @@ void MainWindow::Run(Command command, int argument) {
             raceWindow();
             return;
         case C::PayoutList:
-            notYet("払戻一覧");
+            if (!payoutWindow_) {
+                payoutWindow_ =
+                    new payouts_ui::PayoutListWindow(data_.settings, data_.programFolder);
+                payoutWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            payoutWindow_->showNormal();
+            payoutWindow_->raise();
             return;
         case C::NoteBet:
-            notYet("ノートベット");
+            if (!noteWindow_) {
+                noteWindow_ = new notes_ui::NoteBetWindow(data_.settings, data_.schedule,
+                                                          data_.programFolder);
+                noteWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            noteWindow_->showNormal();
+            noteWindow_->raise();
             return;
         case C::PostTimeBoard:
             if (later.postTimeBoard)
@@ -570,10 +591,10 @@ void MainWindow::Run(Command command, int argument) {
             replay_ui::ShowReplayWindow(*this, data_.settings, data_.programFolder);
             return;
         case C::NetBankDeposit:
-            notYet("ネットバンク入金指示");
+            netBank(JNB入出金::kDeposit);
             return;
         case C::NetBankSettlement:
-            notYet("ネットバンク精算指示");
+            netBank(JNB入出金::kSettlement);
             return;
         case C::Conditions:
             conditions();
@@ -725,6 +746,18 @@ std::string MainWindow::programFileTime() const {
     return program.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toStdString();
 }
 
+void MainWindow::netBank(int kind) {
+    const int account = commands_->Account();
+    const bool deposit = kind == JNB入出金::kDeposit;
+    const JNB入出金::Outcome o = JNB入出金::NetBank_Order(
+        *client_, commands_->AccountValues(), deposit ? commands_->Deposit(account) : "0", kind);
+    if (deposit && o.started) {
+        commands_->SetDeposit(account, "0");
+        showDeposits();
+    }
+    SetPanel(4, JNB入出金::StatusText(o, kind));
+}
+
 void MainWindow::information() {
     dialogs.information(q(commands_->Information(programFileTime())));
 }
@@ -740,6 +773,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (later.stopTimers) later.stopTimers();
     // The windows opened from here go with it.
     if (raceWindow_) raceWindow_->close();
+    if (noteWindow_) noteWindow_->close();
+    if (payoutWindow_) payoutWindow_->close();
     // Step 3: the help window.
     desktop::CloseHelp(desktop::HelpBook::Tessaro);
     // Steps 1, 4 and 5.

@@ -37,6 +37,15 @@ class PageDriver;
 namespace race_ui {
 class frmDen;
 }
+namespace notes_ui {
+class NoteBetWindow;
+}
+namespace payouts_ui {
+class PayoutListWindow;
+}
+namespace automation {
+class KaimeSend;
+}
 
 namespace navigator {
 
@@ -109,6 +118,8 @@ class MainWindow : public QMainWindow {
     BetListView& View() { return *view_; }
     BetPanel& Panel() { return *panel_; }
     ログイン::Client& Client() { return *client_; }
+    // The submission of the bet list on the service (the sending calls it).
+    automation::KaimeSend& Submission() { return *send_; }
 
     // Status-bar panel 1..7.
     QString Panel(int number) const;
@@ -159,6 +170,7 @@ class MainWindow : public QMainWindow {
     void openNotes(int which);
     void openSettingsFile();
     void information();
+    void netBank(int kind);
     void afterMeetingsRead();
     void raceWindow();
     オッズ保存::Context archiveContext();
@@ -168,6 +180,7 @@ class MainWindow : public QMainWindow {
     web::PageDriver& driver_;
     std::unique_ptr<MainCommands> commands_;
     std::unique_ptr<ログイン::Client> client_;
+    std::unique_ptr<automation::KaimeSend> send_;
     std::unique_ptr<BetListModel> model_;
     bool started_ = false;
 
@@ -185,6 +198,8 @@ class MainWindow : public QMainWindow {
     BetPanel* panel_ = nullptr;
     std::array<QLabel*, 7> panels_{};
     QPointer<race_ui::frmDen> raceWindow_;
+    QPointer<notes_ui::NoteBetWindow> noteWindow_;
+    QPointer<payouts_ui::PayoutListWindow> payoutWindow_;
 };
 
 }  // namespace navigator

@@ -1,5 +1,6 @@
 #include "navigator/ui/sending.h"
 
+#include "navigator/automation/kaime_send.h"
 #include "navigator/automation/scheduler_services.h"
 #include "navigator/ui/main_window.h"
 #include "navigator/ui/start/post_board_window.h"
@@ -43,14 +44,12 @@ Sending::Sending(MainWindow& window) : QObject(&window), window_(window) {
     };
     h.listChanged = [this] { window_.ListChanged(); };
     h.betSend = [this](int mode) {
-        if (submit) {
-            submit(mode);
-        } else {
-            // Without the submission nothing can be bought: the send mode
-            // ends at its next tick and says so.
-            window_.Driver().SetSendStop(true);
-            window_.dialogs.error(QStringLiteral("投票の送信はこの版ではまだ使えません"));
-        }
+        if (submit) submit(mode);
+    };
+    // The window's own submission, until something else is put in.
+    submit = [this](int mode) {
+        window_.Submission().Bet_Send(mode, window_.Commands().Account());
+        window_.ListChanged();
     };
     scheduler_ = std::make_unique<automation::Scheduler>(
         window.List(), window.Commands().Settings(), window.Data().schedule, std::move(h),

@@ -28,7 +28,8 @@ class Sending : public QObject {
     bool TimerOn(int timer) const;  // 0 send, 1 reservation, 2 bet-file watcher
 
     // Enters the rows whose mark is empty on the service in the mode, and
-    // marks them with what it accepted.
+    // marks them with what it accepted: the window's KaimeSend::Bet_Send
+    // with the current account (tests put in their own).
     std::function<void(int mode)> submit;
 
   private:

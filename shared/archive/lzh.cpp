@@ -112,15 +112,23 @@ class Reader {
         // damage, and members may have gone with them. Every header level
         // has the method ("-lh5-") at byte 2.
         std::string head(7, '\0');
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        const ssize_t n = fd >= 0 ? ::read(fd, head.data(), head.size()) : -1;
-        if (fd >= 0) ::close(fd);
-        if (n > 0 && head[0] != 0 && (n < 7 || head[2] != '-' || head[3] != 'l' || head[6] != '-'))
+        fd_ = records::OpenRegularFile(path);
+        const ssize_t n = fd_ >= 0 ? ::pread(fd_, head.data(), head.size(), 0) : -1;
+        struct stat st{};
+        if (fd_ < 0 && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            error_ = "通常のファイルではありません";
+        else if (fd_ < 0)
+            error_ = std::string("開けません: ") + std::strerror(errno);
+        else if (n > 0 && head[0] != 0 &&
+                 (n < 7 || head[2] != '-' || head[3] != 'l' || head[6] != '-'))
             error_ = "先頭の見出しが壊れています";
-        else if (archive_read_open_filename(a_, path.c_str(), 64 * 1024) != ARCHIVE_OK)
+        else if (archive_read_open_fd(a_, fd_, 64 * 1024) != ARCHIVE_OK)
             error_ = libarchiveError(a_);
     }
-    ~Reader() { archive_read_free(a_); }
+    ~Reader() {
+        archive_read_free(a_);
+        if (fd_ >= 0) ::close(fd_);
+    }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
@@ -184,6 +192,7 @@ class Reader {
 
     Utf8Locale locale_;  // first: it must be in force before the archive is made
     struct archive* a_;
+    int fd_ = -1;  // the archive, read by libarchive through it
     std::string error_;
     bool isFolder_ = false;
 };

@@ -32,6 +32,32 @@ TimePoint Now() { return source() ? source()() : std::chrono::system_clock::now(
 
 void SetNow(std::function<TimePoint()> now) { source() = std::move(now); }
 
+void RunFrom(int secondOfDay, double speed) {
+    const std::string today = Yyyymmdd(std::chrono::system_clock::now());
+    const TimePoint from = MakeLocal(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)),
+                                     std::stoi(today.substr(6, 2)), 0, 0) +
+                           std::chrono::seconds(secondOfDay);
+    const auto real = std::chrono::system_clock::now();
+    SetNow([from, real, speed] {
+        const auto passed = std::chrono::system_clock::now() - real;
+        return from + std::chrono::duration_cast<TimePoint::duration>(passed * speed);
+    });
+}
+
+int SecondOfDay(const std::string& text) {
+    auto two = [&text](size_t at) {
+        if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
+            text[at + 1] > '9')
+            return -1;
+        return (text[at] - '0') * 10 + (text[at + 1] - '0');
+    };
+    if (text.size() != 5 && text.size() != 8) return -1;
+    const int h = two(0), m = two(3), s = text.size() == 8 ? two(6) : 0;
+    if (text[2] != ':' || (text.size() == 8 && text[5] != ':')) return -1;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return -1;
+    return h * 3600 + m * 60 + s;
+}
+
 ScopedNow::ScopedNow(std::function<TimePoint()> now) : previous_(std::move(source())) {
     source() = std::move(now);
 }

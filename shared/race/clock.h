@@ -15,6 +15,13 @@ TimePoint Now();
 // system clock.
 void SetNow(std::function<TimePoint()> now);
 
+// Sets the clock to today at the second of the day `secondOfDay`, running
+// on from there at `speed` seconds a real second (a stand-in service's day
+// played at its clock and speed).
+void RunFrom(int secondOfDay, double speed = 1.0);
+// "HH:MM" or "HH:MM:SS" as the second of the day; -1 when it is neither.
+int SecondOfDay(const std::string& text);
+
 // Sets the clock for its lifetime and then gives back the one it replaced
 // (a replay walks past days without disturbing a clock set by the demo).
 class ScopedNow {

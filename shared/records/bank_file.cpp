@@ -115,7 +115,7 @@ bool OvatBank::Get_Bank(int account, std::string_view programFolder, std::string
     const std::string path = BankFilePath(programFolder, account);
     if (path.empty()) return false;
     std::string line = BankLineFromCells(cells);
-    if (!ReplaceFile(path, line + std::string(kCrLf), 0600)) return false;
+    if (!ReplaceFile(path, line + std::string(kCrLf), kOwnerOnly)) return false;
     record_ = std::move(line);
     file_ = true;
     return true;

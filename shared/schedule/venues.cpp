@@ -54,13 +54,15 @@ VenueTable VenueTable::Load(const std::string& path, std::vector<std::string>& s
         }
         if (static_cast<long>(index) != current) {
             current = static_cast<long>(index);
-            if (t.venues_.size() < static_cast<size_t>(current))
-                t.venues_.resize(static_cast<size_t>(current));
-            Venue& v = t.venues_[static_cast<size_t>(current - 1)];
-            v.code = records::TextField(line, 0, baba::Code);
-            v.name = records::TextField(line, 0, baba::Name);
+            if (current >= 1) {
+                if (t.venues_.size() < static_cast<size_t>(current))
+                    t.venues_.resize(static_cast<size_t>(current));
+                Venue& v = t.venues_[static_cast<size_t>(current - 1)];
+                v.code = records::TextField(line, 0, baba::Code);
+                v.name = records::TextField(line, 0, baba::Name);
+            }
         }
-        if (current == 0) continue;  // before the first venue
+        if (current == 0) continue;  // no venue (before the first one, or index 0)
         const double betType = 受渡::LeadingNumber(records::RawField(line, 0, baba::BetType));
         if (betType < 1 || betType > 9 || betType != static_cast<int>(betType)) {
             report(lineNo, "bet type index not 1 to 9, skipped");

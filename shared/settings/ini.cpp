@@ -136,7 +136,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
 }
 
 bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
-    return records::ReplaceLines(path, {lines.begin(), lines.end()}, 0600);
+    return records::ReplaceLines(path, {lines.begin(), lines.end()}, records::kOwnerOnly);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ bool Settings_WriteSkeleton(const std::string& iniPath, std::string_view version
         out += "[" + std::string(section) + "]\r\n";
         if (section == "Tessaro") out += "Version=" + cp932::fromUtf8(version) + "\r\n";
     }
-    return records::ReplaceFile(iniPath, out, 0600);
+    return records::ReplaceFile(iniPath, out, records::kOwnerOnly);
 }
 
 LoadResult Settings_Load(Settings& s, std::string_view programFolder, std::string_view version) {
@@ -241,7 +241,8 @@ bool Settings_StoreAccount(const std::string& iniPath, int account, const Accoun
               API::Ini_Write(iniPath, section, kJnbPatNumber, Scramble(values.JnbPatNumber));
     for (std::string_view old : {"INET-ID_1", "PAT-ID_1", "PAT-NUMBER_1", "JNB-PAT-NUMBER_1"})
         ok = API::Ini_Delete(iniPath, "Private", old) && ok;
-    return ok;
+    // Also when no value changed and the file was not written.
+    return records::KeepOwnerOnly(iniPath) && ok;
 }
 
 }  // namespace 設定

@@ -5,7 +5,11 @@
 // after the meeting information, and the service's faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include "collector/run/acquisition.h"
@@ -13,6 +17,7 @@
 #include "shared/records/odds_store.h"
 #include "tests/collector/run_rig.h"
 #include "tests/collector/saved_files.h"
+#include "tests/support/dead_pid.h"
 
 using namespace collector;
 using namespace collecttest;
@@ -65,7 +70,12 @@ TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
         }
         ASSERT_EQ(rig.shown.Of(m, 0, kPayoutKind).size(), 1u);
     }
-    EXPECT_EQ(report.saved, static_cast<int>(rig.shown.events.size()));
+    // Every mark saved (the cards missing at the sign-in were read before
+    // the marks were set: they are no marks).
+    EXPECT_GT(report.marks, 0);
+    EXPECT_EQ(report.saved, report.marks);
+    EXPECT_TRUE(report.unsaved.empty());
+    EXPECT_FALSE(report.signedInAgain);
     EXPECT_EQ(report.pages, static_cast<int>(rig.site.log.size()));
     // A trifecta page set is one reader call.
     EXPECT_EQ(report.byKind[7].reads, 6);
@@ -86,6 +96,26 @@ TEST(CollectionRun, ReadsEveryMarkedPageAndEndsOnTheTopPage) {
     EXPECT_EQ(rig.Requests("HANDLERR=P120S"), 6);
     EXPECT_EQ(rig.Requests("&RACER=1&KINDINFOR=9&UMANUM=2"), 3);
     EXPECT_TRUE(has(rig.site.log.back().address, rig.site.Entry() + "?HANDLERR=P001S"));
+}
+
+TEST(CollectionRun, RemovesWhatAKilledRewriteLeftInTheOddsFolder) {
+    RunRig rig;
+    const std::string year = rig.settings.OdzDir + "2024/";
+    std::filesystem::create_directories(year);
+    const std::string left =
+        year + "大井20240102S01.tan." + std::to_string(testsupport::DeadPid()) + "-0badc0de.tmp";
+    const std::string atWork =
+        year + "大井20240102S01.uma." + std::to_string(::getpid()) + "-0badc0de.tmp";
+    for (const std::string& path : {left, atWork}) std::ofstream(path) << "x";
+    const RunReport report = rig.run->Run(kModeChecked);
+    EXPECT_EQ(report.leftoversRemoved, 1);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(atWork));
+}
+
+TEST(CollectionRun, PanelThreeCountsTheMarksNotSaved) {
+    EXPECT_EQ(RunEndText(std::chrono::seconds(125), 84), "取得時間　2 分 5 秒　未保存 84 件");
+    EXPECT_EQ(RunEndText(std::chrono::seconds(125), 0), "取得時間　2 分 5 秒");
 }
 
 // Where the stop command comes in: after the first page read, or in the
@@ -135,7 +165,15 @@ TEST_P(StopFlag, EndsThePassesAtTheNextPageAndStillEndsTheRun) {
     }
     // At most the way back to the top page after the stop.
     EXPECT_LE(rig.site.requests - requestsAtStop, 1);
-    EXPECT_EQ(rig.shown.panel3.back(), RunTimeText(report.elapsed));
+    // The marks the stop left are listed as such; panel 3 counts them.
+    EXPECT_EQ(report.saved + report.notSaved, report.marks);
+    ASSERT_EQ(report.unsaved.size(), static_cast<size_t>(report.notSaved));
+    ASSERT_GT(report.notSaved, 0);
+    for (const RunReport::Unsaved& u : report.unsaved) {
+        EXPECT_TRUE(u.byStop) << u.race << " " << u.kind;
+        EXPECT_TRUE(has(u.reason, "中止")) << u.reason;
+    }
+    EXPECT_EQ(rig.shown.panel3.back(), RunEndText(report.elapsed, report.notSaved));
     EXPECT_FALSE(rig.driver->Page_IsOpen());
 }
 
@@ -259,6 +297,15 @@ TEST(CollectionWalk, ARaceWithoutOddsAddressStillGetsItsCardAndResult) {
     EXPECT_TRUE(rig.shown.Of(1, small, 2).empty());
     ASSERT_EQ(rig.shown.Of(1, small, 1).size(), 1u);
     EXPECT_TRUE(rig.shown.Of(1, small, 1)[0].result.Saved());
+
+    // The marks left without a read are listed with their reasons.
+    EXPECT_EQ(report.saved + report.notSaved, report.marks);
+    std::map<std::array<int, 3>, std::string> reasons;
+    for (const RunReport::Unsaved& u : report.unsaved)
+        reasons[{u.meeting, u.race, u.kind}] = u.reason;
+    EXPECT_EQ(reasons.size(), 2u);
+    EXPECT_TRUE(has(reasons[{1, 1, 1}], "no odds address")) << reasons[{1, 1, 1}];
+    EXPECT_TRUE(has(reasons[{1, small, 2}], "does not offer")) << reasons[{1, small, 2}];
 }
 
 // --- Missing race cards after the meeting information ----------------------
@@ -307,6 +354,8 @@ struct FaultCase {
     bool afterFirstRace;  // added once the second run has read the first race
     bool neverArrives;    // the second race's odds page never completes
     bool signsIn;         // the second run gets past the sign-in
+    const char* reason;   // part of the reason the second race's win odds were not saved
+                          // ("" saved: the session was renewed and the run went on)
 };
 
 class ServiceFaults : public ::testing::TestWithParam<FaultCase> {};
@@ -358,10 +407,26 @@ TEST_P(ServiceFaults, LoseNothingSavedAndTheRunGoesOnOrEnds) {
         EXPECT_EQ(rig.shown.panel3.back(), ログイン::kSignInFailed);
         return;
     }
-    EXPECT_EQ(rig.shown.panel3.back(), RunTimeText(report.elapsed));
+    EXPECT_EQ(rig.shown.panel3.back(), RunEndText(report.elapsed, report.notSaved));
+    // Every mark is saved or listed with its reason.
+    EXPECT_EQ(report.saved + report.notSaved, report.marks);
+    ASSERT_EQ(report.unsaved.size(), static_cast<size_t>(report.notSaved));
     // The first race was read; the race the fault hit was not.
     ASSERT_EQ(rig.shown.Of(1, 1, 7).size(), 1u);
     EXPECT_TRUE(rig.shown.Of(1, 1, 7)[0].result.Saved());
+    if (!*c.reason) {
+        // A session that ended is signed in again once, and the run goes on.
+        EXPECT_TRUE(report.signedInAgain);
+        EXPECT_EQ(report.notSaved, 0) << report.unsaved[0].reason;
+        ASSERT_EQ(rig.shown.Of(2, 1, 1).size(), 1u);
+        EXPECT_TRUE(rig.shown.Of(2, 1, 1)[0].result.Saved());
+        return;
+    }
+    const auto hit = std::find_if(report.unsaved.begin(), report.unsaved.end(), [](const auto& u) {
+        return u.meeting == 1 && u.race == 2 && u.kind == 1;
+    });
+    ASSERT_NE(hit, report.unsaved.end());
+    EXPECT_TRUE(has(hit->reason, c.reason)) << hit->reason;
     if (c.neverArrives || std::string(c.fault).rfind("error-page", 0) == 0) {
         EXPECT_TRUE(rig.shown.Of(1, 2, 1).empty());
         // The run goes on with the next meeting.
@@ -380,11 +445,12 @@ INSTANTIATE_TEST_SUITE_P(
     Run, ServiceFaults,
     ::testing::Values(
         // The left frame of the second race's odds page is an error page.
-        FaultCase{"ErrorPage", "error-page=P121S:1", true, false, true},
-        FaultCase{"PageNeverArrives", "", false, true, true},
-        FaultCase{"SessionDropped", "drop-session@10:01:30", true, false, true},
-        FaultCase{"NotInServiceDuringTheRun", "not-in-service", true, false, true},
-        FaultCase{"NotInServiceAtTheStart", "not-in-service", false, false, false}),
+        FaultCase{"ErrorPage", "error-page=P121S:1", true, false, true, "エラー"},
+        FaultCase{"PageNeverArrives", "", false, true, true, "did not arrive"},
+        FaultCase{"SessionDropped", "drop-session@10:01:30", true, false, true, ""},
+        FaultCase{"NotInServiceDuringTheRun", "not-in-service", true, false, true,
+                  "サービスしておりません"},
+        FaultCase{"NotInServiceAtTheStart", "not-in-service", false, false, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

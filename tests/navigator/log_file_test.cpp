@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 #include "shared/race/clock.h"
 #include "shared/race/cp932.h"
 #include "shared/race/text.h"
+#include "shared/records/record_file.h"
 #include "tests/navigator/accounting_fixtures.h"
 #include "tests/shared/test_files.h"
 #include "tests/support/temp_folder.h"
@@ -226,9 +228,16 @@ TEST(LogFile, AppendingKeepsEveryEarlierByte) {
         testsupport::TempFolder dir;
         const std::string path = (dir.path() / "20240105.log").string();
         if (!c.before.empty()) Write(path, c.before);
+        if (!c.before.empty()) ::chmod(path.c_str(), 0644);
+        std::vector<std::string> told;
+        const records::ScopedModeNotice notice(
+            [&told](const std::string& t) { told.push_back(t); });
         const AppendResult a = Log_Append(dir.path().string(), ThreeBets());
         ASSERT_TRUE(a.ok);
         EXPECT_EQ(Read(path), c.before + c.joint + line + "\r\n");
+        // Purchase records: readable by their owner only, said once when tightened.
+        EXPECT_EQ(testfiles::Mode(path), 0600u);
+        EXPECT_EQ(told.size(), c.before.empty() ? 0u : 1u);
         pLog log;
         log.LOG_Open(path);
         EXPECT_EQ(log.Count(), c.count);

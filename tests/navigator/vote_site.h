@@ -8,6 +8,7 @@
 
 #include "navigator/automation/vote_pages.h"
 #include "sim/ledger.h"
+#include "tests/support/sim_votes.h"
 #include "tests/webclient/sim_site.h"
 
 namespace votetest {
@@ -28,26 +29,7 @@ class VoteSite : public webtest::SimSite {
     }
     // The list post of the entry page's "Right" frame for these bets.
     std::string ListBody(const std::vector<sim::BetRequest>& bets) const {
-        std::string body;
-        long total = 0;
-        for (size_t i = 0; i < bets.size(); ++i) {
-            const sim::BetRequest& b = bets[i];
-            std::string n = std::to_string(i), combo;
-            for (int x : b.nums) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "%s%02d", combo.empty() ? "" : "-", x);
-                combo += buf;
-            }
-            body += "PLACE_" + n + "=" + b.code + "&RACEDAY_" + n + "=" +
-                    service.day().Find(b.day, b.code)->date.Yyyymmdd() + "&JOCD_" + n + "=" +
-                    std::to_string(b.day) + "&RACE_" + n + "=" + std::to_string(b.race) +
-                    "&SHIKI_" + n + "=" + std::to_string(b.type) + "&MULTIFLG_" + n +
-                    "=0&HOUSHIKI_" + n + "=0&UMAKUMISTR_" + n + "=" + combo + "&MONEY_" + n +
-                    "=" + std::to_string(b.units) + "&SUMMONEY_" + n + "=" +
-                    std::to_string(b.units * 100) + "&";
-            total += b.units * 100;
-        }
-        return body + "TOTALBETMONEY=" + std::to_string(total) + "&HANDLERR=P210S&RETURNHDLR=P200S";
+        return testsupport::ListBody(service.day(), bets);
     }
     // Posts the list and votes it with the PIN: the result page.
     std::string Vote(const std::vector<sim::BetRequest>& bets, const std::string& pin = "1234") {

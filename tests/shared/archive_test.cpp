@@ -4,6 +4,7 @@
 #include "shared/archive/archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -334,6 +335,15 @@ TEST(Lzh, DamagedArchivesFailAndExtractNothing) {
         EXPECT_NE(x.error.find("bad archive.lzh"), std::string::npos) << x.error;
         EXPECT_EQ(filesBelow(out), (Files{{"already here.txt", "mine"}}));
     }
+
+    // A FIFO in place of the archive is refused at once, not waited on.
+    const std::string fifo = (t.path() / "fifo.lzh").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const lzh::ListResult f = lzh::Verify(fifo);
+    EXPECT_FALSE(f.ok);
+    EXPECT_NE(f.error.find("通常のファイルではありません"), std::string::npos) << f.error;
+    EXPECT_FALSE(lzh::Extract(fifo, out).ok);
+    EXPECT_EQ(filesBelow(out), (Files{{"already here.txt", "mine"}}));
 }
 
 TEST(Lzh, MemberPathsNeverLeaveTheFolder) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "shared/race/cp932.h"
+#include "shared/records/record_file.h"
 #include "tests/support/temp_folder.h"
 
 using records::OvatBank;
@@ -18,8 +19,8 @@ namespace {
 std::vector<std::string> inquiry(const std::string& bank, const std::string& bought,
                                  const std::string& paid, const std::string& limit,
                                  const std::string& bets) {
-    return {"銀行預金金額 *1", bank,  "当日購入金額", bought, "当日払戻／返還金額", paid,
-            "振替予定金額 *2", "0",   "購入限度額",   limit,  "購入可能件数",       bets};
+    return {"銀行預金金額 *1", bank, "当日購入金額", bought, "当日払戻／返還金額", paid,
+            "振替予定金額 *2", "0",  "購入限度額",   limit,  "購入可能件数",       bets};
 }
 
 class BankFile : public ::testing::Test {
@@ -55,8 +56,9 @@ TEST(BankLine, WholeNumberFormat) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"1,234,567", "1234567"}, {" 3000 ", "3000"}, {"12.5", "13"}, {"-1,500", "-1500"},
-                 {"", ""},                {"abc", "abc"},     {"1,2x", "1,2x"}, {"0", "0"}};
+    } cases[] = {{"1,234,567", "1234567"}, {" 3000 ", "3000"}, {"12.5", "13"},
+                 {"-1,500", "-1500"},      {"", ""},           {"abc", "abc"},
+                 {"1,2x", "1,2x"},         {"0", "0"}};
     for (const Case& c : cases) EXPECT_EQ(records::WholeNumberText(c.in), c.out) << c.in;
 }
 
@@ -65,7 +67,7 @@ TEST_F(BankFile, WrittenOwnerOnlyAndReadBack) {
     ASSERT_TRUE(writer.Get_Bank(2, folder(), "残高／受付番号照会",
                                 inquiry("1,000,000", "3,000", "4,500", "", "")));
     const std::string path = folder() + "Ovatbank2.txt";
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 168);  // 166 bytes and CR LF
@@ -87,6 +89,28 @@ TEST_F(BankFile, WrittenOwnerOnlyAndReadBack) {
     EXPECT_EQ(records::BankFileName(0), "Ovatbank.txt");
     EXPECT_EQ(records::BankFileName(1), "Ovatbank1.txt");
     EXPECT_EQ(records::BankFileName(3), "");
+}
+
+TEST_F(BankFile, ARewriteLeavesItReadableByItsOwnerOnly) {
+    const std::string path = folder() + "Ovatbank1.txt";
+    ASSERT_TRUE(
+        OvatBank().Get_Bank(1, folder(), "残高／受付番号照会", inquiry("1", "2", "3", "4", "5")));
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    std::vector<std::string> told;
+    const records::ScopedModeNotice notice([&told](const std::string& t) { told.push_back(t); });
+    ASSERT_TRUE(
+        OvatBank().Get_Bank(1, folder(), "残高／受付番号照会", inquiry("6", "2", "3", "4", "5")));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(
+        told[0],
+        path + ": readable by others (mode 644) until now; from now on by its owner only (600)");
+    // Said once: the next rewrite finds it private.
+    ASSERT_TRUE(
+        OvatBank().Get_Bank(1, folder(), "残高／受付番号照会", inquiry("7", "2", "3", "4", "5")));
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(BankFile, NoInquiryHeadingKeepsTheOldFile) {

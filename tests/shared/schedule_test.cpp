@@ -341,6 +341,9 @@ TEST(VenueTable, DefaultFileAndBadRecords) {
     for (const auto& l : lines) file += l + "\r\n";
     file += "  26  99" + cp932::fromUtf8("中津") + std::string(6, ' ') + "  12         1\r\n";
     file += "  26  99short\r\n";
+    // A record of index 0 after the venues belongs to none of them.
+    file += "   0  99" + cp932::fromUtf8("前") + std::string(8, ' ') + "   9" +
+            std::string(9, ' ') + "1\r\n";
     Write(dir / "Ovatbaba.txt", file);
     const VenueTable loaded = VenueTable::Load(dir / "Ovatbaba.txt", skipped);
     ASSERT_EQ(loaded.Count(), 26);
@@ -348,6 +351,7 @@ TEST(VenueTable, DefaultFileAndBadRecords) {
     EXPECT_TRUE(loaded.Fetch("大井", 8));
     EXPECT_EQ(loaded.At(26).name, "中津");
     EXPECT_FALSE(loaded.Fetch("中津", 1));
+    EXPECT_FALSE(loaded.Fetch("中津", 9));
     EXPECT_EQ(skipped,
               (std::vector<std::string>{"Ovatbaba.txt line 2: venue index out of range, skipped",
                                         "Ovatbaba.txt line 228: bet type index not 1 to 9, skipped",

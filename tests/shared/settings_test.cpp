@@ -131,10 +131,11 @@ TEST(Ini, WritesKeepEverythingElseAndArePrivateAndAtomic) {
         EXPECT_FALSE(API::Ini_Write(ini, section, key, value)) << key;
     }
     EXPECT_EQ(Read(ini), before);
-    // A mode the owner chose is kept, and no file is left beside.
+    // The file holds account values: a looser mode is tightened to the
+    // owner's only, and no file is left beside.
     ::chmod(ini.c_str(), 0640);
     ASSERT_TRUE(API::Ini_Write(ini, "Option", "NetSpeed", "0"));
-    EXPECT_EQ(Mode(ini), 0640u);
+    EXPECT_EQ(Mode(ini), 0600u);
     EXPECT_EQ(List(dir.path()), std::vector<std::string>{"Tessaro.ini"});
 }
 

@@ -10,6 +10,7 @@
 #include "shared/race/text.h"
 #include "sim/pages.h"
 #include "sim_test_util.h"
+#include "tests/support/sim_votes.h"
 
 using namespace simtest;
 
@@ -269,24 +270,7 @@ std::map<std::string, std::string> ReadBalance(const std::string& page) {
 struct Voter {
     Client& c;
     std::string ListBody(const std::vector<sim::BetRequest>& bets, const sim::Day& day) {
-        std::string body;
-        long total = 0;
-        for (size_t i = 0; i < bets.size(); ++i) {
-            const sim::BetRequest& b = bets[i];
-            std::string n = std::to_string(i), combo;
-            for (int x : b.nums) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "%s%02d", combo.empty() ? "" : "-", x);
-                combo += buf;
-            }
-            body += "PLACE_" + n + "=" + b.code + "&RACEDAY_" + n + "=" + day.Find(b.day, b.code)->date.Yyyymmdd() +
-                    "&JOCD_" + n + "=" + std::to_string(b.day) + "&RACE_" + n + "=" + std::to_string(b.race) +
-                    "&SHIKI_" + n + "=" + std::to_string(b.type) + "&MULTIFLG_" + n + "=0&HOUSHIKI_" + n +
-                    "=0&UMAKUMISTR_" + n + "=" + combo + "&MONEY_" + n + "=" + std::to_string(b.units) +
-                    "&SUMMONEY_" + n + "=" + std::to_string(b.units * 100) + "&";
-            total += b.units * 100;
-        }
-        return body + "TOTALBETMONEY=" + std::to_string(total) + "&HANDLERR=P210S&RETURNHDLR=P200S";
+        return testsupport::ListBody(day, bets);
     }
     std::string VoteBody(const std::string& confirm, const std::string& pin, long total) {
         std::string t = std::to_string(total), grouped;

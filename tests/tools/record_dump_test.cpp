@@ -7,6 +7,7 @@
 #include "shared/schedule/ovatinfo.h"
 #include "shared/schedule/venues.h"
 #include "tests/shared/test_files.h"
+#include "tests/support/record_samples.h"
 #include "tools/ovat-data/commands.h"
 
 using namespace testfiles;
@@ -50,13 +51,8 @@ TEST(DumpRecords, RaceCardAndResult) {
           "\"Uma\":\"2\""})
         EXPECT_TRUE(has(r.out, part)) << part << "\n" << r.out;
 
-    records::SeiResult sei;
-    sei.Baba = "大井";
-    sei.Race = "11";
-    sei.rows = {{"2", "ﾎｰｽB", "騎手B", "2:05.3", ""}};
-    sei.payouts.slots[9] = {{2, 1, 3, "12,340"}};
-    sei.payouts.Henkan = {"返還 3番"};
-    ASSERT_TRUE(records::WriteSei(dir / "大井20081225S11", records::SeiLine(sei)));
+    ASSERT_TRUE(
+        records::WriteSei(dir / "大井20081225S11", records::SeiLine(testsupport::SampleResult())));
     r = dump({dir / "大井20081225S11.sei"});
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* part :

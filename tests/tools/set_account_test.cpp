@@ -64,6 +64,33 @@ TEST(SetAccount, StoresScrambledAsTheSettingsDialogDoes) {
     EXPECT_EQ(q.PatNumber, "1234");
 }
 
+TEST(SetAccount, LeavesTheSettingsReadableByTheirOwnerOnly) {
+    TempDir dir;
+    const std::string ini = dir / "Tessaro.ini";
+    Write(ini, "[Tessaro]\r\n");
+    auto store = [&] { return setAccount({"2", "--home", dir.path()}, "id\nnumber\npin\nbank\n"); };
+    auto said = [](const Outcome& r) {
+        return r.err.find(
+                   ": readable by others (mode 666) until now; from now on by its owner only "
+                   "(600)") != std::string::npos;
+    };
+    struct Step {
+        unsigned before;  // the file's mode before the store
+        bool told;
+    } steps[] = {
+        {0666, true},   // values written, the file tightened
+        {0600, false},  // the same values: nothing to write, nothing to say
+        {0666, true},   // the same values into a file made loose again: tightened unwritten
+    };
+    for (const Step& step : steps) {
+        ::chmod(ini.c_str(), step.before);
+        const Outcome r = store();
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Mode(ini), 0600u);
+        EXPECT_EQ(said(r), step.told) << r.err;
+    }
+}
+
 TEST(SetAccount, RefusesWhatItCannotStoreSafely) {
     TempDir dir;
     ::unsetenv("OVAT_HOME");

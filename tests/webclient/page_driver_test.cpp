@@ -77,6 +77,31 @@ TEST_F(Driver, NoPostToAPlainHttpHostElsewhere) {
     EXPECT_EQ(hostOf(d->Window()).requests[0].body, "");
 }
 
+// The windows' browsers hold their pages to the service's origins, and
+// what they refused reaches the driver's account and its listener.
+TEST_F(Driver, HostsGetTheServiceOriginsAndRefusalsAreCollected) {
+    auto d = make(Program::kQuorin);
+    ASSERT_TRUE(d->Service().SetEntryUrl("http://127.0.0.1:8080").ok);
+    std::vector<std::string> heard;
+    d->onRefused = [&heard](const std::string& text) { heard.push_back(text); };
+    route = [this, &d](const FakeHost::Request& r) {
+        // The page's own redirect is refused while it loads.
+        hostOf(d->Window()).refused.push_back("POST http://127.0.0.2:8080/keiba/pc: refused");
+        return FakeHost::MakePage(kMenuPage, r.address);
+    };
+    ASSERT_TRUE(d->Page_Load("http://127.0.0.1:8080/keiba/pc", "HANDLERR=P001S"));
+    EXPECT_EQ(hostOf(d->Window()).serviceOrigins, d->Service().Origins());
+    EXPECT_EQ(heard, std::vector<std::string>{"POST http://127.0.0.2:8080/keiba/pc: refused"});
+    EXPECT_EQ(d->Refused(), heard);
+
+    // A new entry address reaches the hosts with the next load.
+    ASSERT_TRUE(d->Service().SetEntryUrl("http://127.0.0.1:9090").ok);
+    route = [](const FakeHost::Request& r) { return FakeHost::MakePage(kMenuPage, r.address); };
+    ASSERT_TRUE(d->Page_Load("http://127.0.0.1:9090/keiba/pc", ""));
+    EXPECT_EQ(hostOf(d->Window()).serviceOrigins[0], "http://127.0.0.1:9090");
+    EXPECT_EQ(d->Refused().size(), 1u);
+}
+
 TEST_F(Driver, NavigatorMarkers) {
     struct Case {
         std::string html;

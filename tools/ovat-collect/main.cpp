@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "shared/settings/command_line.h"
 #include "shared/settings/wait.h"
 #include "tools/ovat-collect/ovat_collect.h"
+#include "tools/ovat-web/ovat_web.h"
 #include "webclient/browser/browser_windows.h"
 #include "webclient/browser/webengine_host.h"
 
@@ -48,6 +50,8 @@ void StopOnSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (設定::AnswerHelpOrVersion("ovat-collect", ovatcollect::Usage(), argc, argv)) return 0;
+    ovatweb::FlushEachLine();
     // No window is ever shown: the browser runs offscreen unless told
     // otherwise.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);

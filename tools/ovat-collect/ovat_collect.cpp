@@ -13,6 +13,7 @@
 #include "collector/schedule/paddock.h"
 #include "shared/race/folders.h"
 #include "shared/race/naming.h"
+#include "shared/records/record_file.h"
 #include "shared/schedule/ovatinfo.h"
 #include "shared/settings/home.h"
 #include "shared/settings/quorin_settings.h"
@@ -43,7 +44,10 @@ constexpr const char* kUsage =
     "folder of ovat-collect): Tessaro.ini gives the odds folder (OdzDir of\n"
     "[Dir Directory]) and account 1 (store it with scripts/set-account 1); Quorin.ini\n"
     "the kinds to collect (Tan= Wak= Uma= Tan2= Wide= Fuk3= Tan3= Den= Sei= Pay=, 0 or\n"
-    "1), OdzSave, OdzTime and OdzStart.\n";
+    "1), OdzSave, OdzTime and OdzStart.\n"
+    "(Installed, $XDG_DATA_HOME/ovat-navigator/ stands for the folder of ovat-collect.)\n"
+    "Exit code: 0 every mark saved, 1 a run could not sign in or failed, 2 a bad\n"
+    "command line or settings, 3 marks not saved (each listed with its reason).\n";
 
 struct Options {
     std::string service;
@@ -120,7 +124,16 @@ std::string kindName(int kind) {
     return std::string(collector::KindLabel(kind));
 }
 
-void printReport(std::ostream& out, const collector::RunReport& r) {
+// "大井 02R 単勝複勝", "大井 払戻一覧": one mark of a run.
+std::string markName(const schedule::MeetingSchedule& meetings, int meeting, int race, int kind) {
+    std::string where =
+        meeting >= 1 && meeting <= meetings.Count() ? meetings.At(meeting).venue : std::string();
+    where += race > 0 ? collector::RaceLabel(race) : std::string(" ");
+    return where + kindName(kind);
+}
+
+void printReport(std::ostream& out, const collector::RunReport& r,
+                 const schedule::MeetingSchedule& meetings) {
     out << "run in mode " << r.mode << " ended: ";
     if (!r.started) {
         out << "not started: " << r.problem << "\n";
@@ -130,12 +143,19 @@ void printReport(std::ostream& out, const collector::RunReport& r) {
     if (!r.signedIn && !r.problem.empty()) out << " (" << r.problem << ")";
     if (r.signedIn)
         out << r.marks << " marks, " << r.saved << " files saved, " << r.notSaved << " not saved";
+    if (r.signedInAgain) out << "; the session ended and was signed in again";
+    if (r.leftoversRemoved > 0)
+        out << "; " << r.leftoversRemoved << " files left beside by an interrupted write removed";
     const double s = seconds(r.elapsed);
     out << "; " << r.pages << " pages in " << fixed(s, 1) << " s";
     if (s > 0 && r.pages > 0) out << " (" << fixed(r.pages / s, 1) << " pages/s)";
     if (r.stopped) out << "; stopped";
     if (!r.error.empty()) out << "; " << r.error << " at " << r.lastProgress;
     out << "\n";
+    if (r.unsaved.empty()) return;
+    out << "not saved (" << r.unsaved.size() << "):\n";
+    for (const collector::RunReport::Unsaved& u : r.unsaved)
+        out << "  " << markName(meetings, u.meeting, u.race, u.kind) << ": " << u.reason << "\n";
 }
 
 // Per reader kind: page sets read, and their time in the browser and in our
@@ -173,6 +193,10 @@ class StatusLines {
 };
 
 }  // namespace
+
+const char* Usage() {
+    return kUsage;
+}
 
 void SetAttemptLimit(std::chrono::milliseconds limit) {
     attemptLimit = limit;
@@ -216,6 +240,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                "(give the folder with --home DIR or OVAT_HOME)\n";
         return 2;
     }
+    for (const std::string& left : records::RemoveLeftTemporaries(home))
+        out << "note: removed " << left << ", left by an interrupted write\n";
     設定::QuorinSettings settings;
     for (const std::string& note : 設定::Settings_Load(settings, home))
         out << "note: " << note << "\n";
@@ -325,33 +351,37 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         c.paddock = &paddock;
     };
     hooks.fetched = [&out, &meetings](const collector::FetchEvent& e) {
-        if (e.result.Saved()) {
+        if (e.result.Saved())
             out << "  saved " << e.result.file << "\n";
-            return;
-        }
-        std::string where = e.meeting >= 1 && e.meeting <= meetings.Count()
-                                ? meetings.At(e.meeting).venue
-                                : std::string();
-        if (e.race > 0) where += collector::RaceLabel(e.race);
-        out << "  not saved (" << where << (e.race > 0 ? "" : " ") << kindName(e.kind)
-            << "): " << e.result.Text() << "\n";
+        else
+            out << "  not saved (" << markName(meetings, e.meeting, e.race, e.kind)
+                << "): " << e.result.Text() << "\n";
     };
     collector::Acquisition run(*driver, client, settings, venues, loop.StopFlag(), hooks);
     if (oddsPageWait) run.Timing().oddsPage = *oddsPageWait;
 
     collector::RunReport total;
     bool failed = false;
+    int unsaved = 0;  // marks not saved, other than those a stop left
     collect = [&](int mode) {
         out << "run in mode " << mode << " (" << modeName(mode) << ")\n";
         const collector::RunReport r = run.Run(mode);
-        printReport(out, r);
-        // A stop asked for is no failure.
+        printReport(out, r, meetings);
+        // A stop asked for is no failure, nor are the marks it left.
         if ((!r.signedIn && !r.stopped) || !r.error.empty()) {
             failed = true;
             if (!r.problem.empty()) err << "ovat-collect: " << r.problem << "\n";
             if (!r.error.empty()) err << "ovat-collect: " << r.error << "\n";
         }
+        int lost = 0;
+        for (const collector::RunReport::Unsaved& u : r.unsaved) lost += u.byStop ? 0 : 1;
+        if (lost > 0) {
+            unsaved += lost;
+            err << "ovat-collect: " << lost << " of " << r.marks
+                << " marks of the run were not saved (listed in the output)\n";
+        }
         total.pages += r.pages;
+        total.marks += r.marks;
         total.saved += r.saved;
         total.notSaved += r.notSaved;
         total.elapsed += r.elapsed;
@@ -391,14 +421,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     activeLoop = nullptr;
 
     if (o.until >= 0) {
-        out << "all runs: " << total.saved << " files saved, " << total.notSaved << " not saved, "
-            << total.pages << " pages in " << fixed(seconds(total.elapsed), 1) << " s\n";
+        out << "all runs: " << total.marks << " marks, " << total.saved << " files saved, "
+            << total.notSaved << " not saved, " << total.pages << " pages in "
+            << fixed(seconds(total.elapsed), 1) << " s\n";
     }
     if (o.timing) {
         printKindTiming(out, total);
         ovatweb::PrintTiming(out, std::chrono::steady_clock::now() - started, driver->Stats());
     }
-    return failed ? 1 : 0;
+    if (failed) return 1;
+    return unsaved > 0 ? 3 : 0;
 }
 
 }  // namespace ovatcollect

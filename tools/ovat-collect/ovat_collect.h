@@ -21,9 +21,12 @@ namespace ovatcollect {
 
 // Runs the command. Needs the application object (QApplication) made with
 // the browser prepared (web::PrepareWebEngine). Returns the exit code: 0
-// done, 1 a run could not sign in or failed, 2 a bad command line or
-// settings.
+// done, every mark saved (or left by a stop asked for); 1 a run could not
+// sign in or failed; 2 a bad command line or settings; 3 the runs went
+// through but marks were not saved (each listed with its reason).
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The usage text (--help).
+const char* Usage();
 
 // Sets the stop flag of the collection under way, as the window's stop
 // button does: the run ends at its next page and closes. The program calls

@@ -1,8 +1,10 @@
 // ovat-data: look at the collector's data files from the command line.
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 
+#include "shared/settings/command_line.h"
 #include "tools/ovat-data/commands.h"
 
 namespace {
@@ -51,6 +53,9 @@ int usage(std::ostream& out, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::ostringstream usageText;
+    usage(usageText, 0);
+    if (設定::AnswerHelpOrVersion("ovat-data", usageText.str(), argc, argv)) return 0;
     using Command = int (*)(const ovatdata::Args&, std::ostream&, std::ostream&);
     const std::map<std::string, Command> commands = {
         {"dump", ovatdata::Dump},

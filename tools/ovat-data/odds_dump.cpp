@@ -1,10 +1,12 @@
 // dump of odds files: the chosen snapshot as one JSON object.
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "shared/race/text.h"
 #include "shared/records/odds_store.h"
+#include "shared/records/record_file.h"
 #include "tools/ovat-data/commands.h"
 #include "shared/json/json.h"
 
@@ -22,10 +24,12 @@ int number(const std::string& text) {
 // Length of the file's first line (up to the first CR LF within one record
 // and a little more); -1 when there is none.
 long firstLineLength(const std::string& path, long recordLength) {
-    std::ifstream in(path, std::ios::binary);
+    const int fd = records::OpenRegularFile(path);
+    if (fd < 0) return -1;
     std::string head(static_cast<size_t>(recordLength + 64), '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    ::close(fd);
+    head.resize(n > 0 ? static_cast<size_t>(n) : 0);
     const size_t end = head.find("\r\n");
     return end == std::string::npos ? -1 : static_cast<long>(end);
 }

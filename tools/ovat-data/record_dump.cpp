@@ -2,6 +2,7 @@
 // meeting schedule and venue table: fields by their names, texts trimmed.
 #include <string_view>
 
+#include "shared/race/cp932.h"
 #include "shared/race/text.h"
 #include "shared/records/payouts.h"
 #include "shared/records/race_card.h"
@@ -31,6 +32,13 @@ std::string stemOf(const std::string& path) {
     return path.substr(0, path.size() - extensionOf(path).size());
 }
 
+// Raw CP932 bytes of a record as trimmed UTF-8 text: the conversion every
+// text field goes through (records::FieldText), for the accessors that give
+// bytes as stored.
+std::string text(std::string_view bytes) {
+    return cp932::toUtf8(sjis::trim(bytes));
+}
+
 void head(Json& j, const std::string& path, std::string_view kind) {
     j.beginObject().key("file").value(path).key("kind").value(kind);
 }
@@ -54,7 +62,7 @@ void payouts(Json& j, const records::PayoutRecord& r, const records::PayBlock* b
         const records::PayBlock& blk = blocks[b];
         std::vector<std::string> combos, amounts;
         for (int s = 1; s <= blk.slots; ++s) {
-            std::string combo(sjis::trim(r.Combo(blk.betType, s)));
+            std::string combo = text(r.Combo(blk.betType, s));
             std::string amount = r.Amount(blk.betType, s);
             if (combo.empty() && amount.empty()) continue;
             combos.push_back(std::move(combo));
@@ -198,7 +206,7 @@ int dumpDen3(const std::string& path, const Args& args, std::ostream& out, std::
     for (long p = 1; p <= den3::kLabels; ++p) {
         const auto l = r.Label(p);
         if (!l || sjis::trim((*l)[0]).empty()) continue;
-        labels.push_back(std::string(sjis::trim((*l)[0] + "-" + (*l)[1] + "-" + (*l)[2])));
+        labels.push_back(text((*l)[0] + "-" + (*l)[1] + "-" + (*l)[2]));
     }
     strings(j, "labels", labels);
     return done(j, out);

@@ -10,6 +10,7 @@
 #include "shared/race/folders.h"
 #include "shared/race/text.h"
 #include "shared/race/width.h"
+#include "shared/records/record_file.h"
 #include "shared/settings/home.h"
 #include "shared/settings/settings.h"
 #include "shared/settings/version.h"
@@ -98,6 +99,8 @@ int SetAccount(const Args& args, std::istream& in, std::ostream& out, std::ostre
     }
 
     const std::string ini = 設定::TessaroIniPath(home);
+    const records::ScopedModeNotice tightened(
+        [&err](const std::string& text) { err << "note: " << text << "\n"; });
     if (::access(ini.c_str(), F_OK) != 0 && !設定::Settings_WriteSkeleton(ini, 設定::kVersion)) {
         err << "ovat-data set-account: cannot create " << ini << "\n";
         return 1;

@@ -85,6 +85,8 @@ bool writeFile(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
+const char* Usage() { return kUsage; }
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {

@@ -29,5 +29,7 @@ inline constexpr const char* kChartFile = "replay-pnl.png";
 // Runs the command; the exit code: 0 replayed, 1 no day could be replayed,
 // 2 a bad command line or files that cannot be written.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The usage text (--help).
+const char* Usage();
 
 }  // namespace ovatreplay

@@ -7,6 +7,7 @@
 
 #include "shared/race/text.h"
 #include "shared/records/bank_file.h"
+#include "shared/records/record_file.h"
 #include "shared/schedule/schedule.h"
 #include "shared/settings/home.h"
 #include "shared/settings/quorin_settings.h"
@@ -32,6 +33,7 @@ constexpr const char* kUsage =
     "         signs in, reads the meeting information into Ovatinfo.txt and prints\n"
     "         the meetings and races\n"
     "The program folder is --home DIR, else $OVAT_HOME, else the folder of ovat-web.\n"
+    "(Installed, $XDG_DATA_HOME/ovat-navigator/ stands for the folder of ovat-web.)\n"
     "Store an account there first: scripts/set-account N (values from standard input).\n";
 
 struct Options {
@@ -146,6 +148,10 @@ void SetSettleMs(long ms) {
     settleMs = ms;
 }
 
+const char* Usage() {
+    return kUsage;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     Options o;
@@ -163,6 +169,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
 
+    for (const std::string& left : records::RemoveLeftTemporaries(home))
+        out << "note: removed " << left << ", left by an interrupted write\n";
+    const records::ScopedModeNotice tightened(
+        [&out](const std::string& text) { out << "note: " << text << "\n"; });
     ログイン::Values values;
     std::string oddsFolder;
     if (o.program == web::Program::kTessaro) {
@@ -248,6 +258,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (o.timing) PrintTiming(out, std::chrono::steady_clock::now() - started, driver->Stats());
     return code;
+}
+
+void FlushEachLine() {
+    // std::cout writes through C's stdout (synchronised with stdio).
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
 bool CommonOption(const std::vector<std::string>& args, size_t& i, std::string& service,

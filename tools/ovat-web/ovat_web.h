@@ -23,6 +23,8 @@ namespace ovatweb {
 // done, 1 the service did not do what was asked, 2 a bad command line or
 // missing settings.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The usage text (--help).
+const char* Usage();
 
 // Options both headless tools take: --service URL, --home DIR (and
 // --home=DIR; the program folder lookup reads them) and --timing. True when
@@ -33,6 +35,11 @@ bool CommonOption(const std::vector<std::string>& args, size_t& i, std::string& 
 // The answer to an option the tool does not know; sign-in values never come
 // from the command line.
 std::string UnknownOption(const std::string& option, const std::string& setAccount);
+
+// Makes standard output flush at the end of every line also when it is a
+// file or a pipe, so that the log of a run killed in the middle holds every
+// progress line written before. The headless tools call it first.
+void FlushEachLine();
 
 // Where the time of a command went, `total` long, from the page driver's
 // account: the browser, our parsing and reading, fixed waits and the rest.

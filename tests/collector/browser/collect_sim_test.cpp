@@ -4,6 +4,10 @@
 // saved; slow pages, an error page and a dropped session lose nothing; and
 // ovat-collect does the same from its command line.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -186,21 +190,24 @@ TEST_F(CollectInBrowser, SlowPagesAnErrorPageAndADroppedSessionLoseNothing) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 
     // The cards read under slow pages are there; the first race has no odds;
-    // the second race has all of them; nothing was read after the drop.
+    // the second race has all of them; after the drop the session was
+    // signed in again and the second meeting was read whole.
     for (int r = 1; r <= 2; ++r) EXPECT_TRUE(std::filesystem::exists(Stem(1, r) + ".den"));
     EXPECT_TRUE(shown.Of(1, 1, 1).empty());
     for (int k : OddsKinds(Race(1, 2).N())) {
         ASSERT_EQ(shown.Of(1, 2, k).size(), 1u) << k;
         EXPECT_TRUE(shown.Of(1, 2, k)[0].result.Saved()) << k;
     }
-    bool after = false;
-    for (const FetchEvent& e : shown.events) {
-        if (after) {
-            EXPECT_FALSE(e.result.Saved()) << e.meeting << " " << e.race << " " << e.kind;
-        }
-        after = after || (e.meeting == 1 && e.race == 2 && e.kind == 7);
-    }
+    EXPECT_TRUE(report.signedInAgain);
+    for (int r = 1; r <= 2; ++r) ExpectOddsFiles(2, r, 1, 600);
     ExpectNothingLost(atDrop, FilesBelow(settings.OdzDir));
+    // Only the first race's odds are not saved, each listed with the error page.
+    EXPECT_EQ(report.saved + report.notSaved, report.marks);
+    EXPECT_EQ(report.notSaved, static_cast<int>(OddsKinds(Race(1, 1).N()).size()));
+    for (const RunReport::Unsaved& u : report.unsaved) {
+        EXPECT_EQ(u.meeting * 100 + u.race, 101) << u.kind << " " << u.reason;
+        EXPECT_TRUE(has(u.reason, "エラー")) << u.reason;
+    }
     EXPECT_FALSE(driver->Page_IsOpen());
 }
 
@@ -255,6 +262,21 @@ TEST_F(CollectCommand, OnceWritesTheCheckedKindsAndSaysWhatItDid) {
     }
 }
 
+TEST_F(CollectCommand, MarksNotSavedAreListedAndTheExitCodeSaysSo) {
+    // Every odds page answers the error page; the payout lists come.
+    sim->Control("/_sim/fault", "add=error-page=P120S");
+    EXPECT_EQ(Collect({"--once"}), 3) << err << out;
+    // .tan and .tan3 of four races; two payout lists.
+    EXPECT_TRUE(has(out, "10 marks, 2 files saved, 8 not saved")) << out;
+    EXPECT_TRUE(has(out, "not saved (8):\n")) << out;
+    const std::string venue = sim->service.day().meetings[0].venue;
+    EXPECT_TRUE(has(out, "  " + venue + " 01R 単勝複勝: the service answered with an error page"))
+        << out;
+    EXPECT_TRUE(has(out, "  " + venue + " 02R 三連単: the service answered with an error page"))
+        << out;
+    EXPECT_TRUE(has(err, "8 of 10 marks of the run were not saved")) << err;
+}
+
 TEST_F(CollectCommand, TimedCollectionEndsOnTheStopFlag) {
     // The stop comes once the first run has saved its first odds: the run
     // still closes, and timed collection ends with it.
@@ -273,6 +295,54 @@ TEST_F(CollectCommand, TimedCollectionEndsOnTheStopFlag) {
     EXPECT_TRUE(has(out, "status panel 3: " + std::string(kCollectionStarted))) << out;
     EXPECT_TRUE(has(out, "; stopped")) << out;
     EXPECT_TRUE(has(out, "status panel 3: " + std::string(kCollectionStopped))) << out;
+}
+
+// A run's output written to a pipe (or a file) has every line as soon as it
+// is written: the log of a run killed in the middle misses nothing it said.
+TEST_F(CollectCommand, ProgressLinesReachAPipeAsTheyAreWritten) {
+    // Every page takes four seconds: the tools wait for the first one.
+    sim->Control("/_sim/fault", "add=slow=4000");
+    const std::vector<std::string> tools[] = {
+        {OVAT_BUILD_DIR "/tools/ovat-collect/ovat-collect", "--once"},
+        {OVAT_BUILD_DIR "/tools/ovat-web/ovat-web", "signin"},
+    };
+    for (std::vector<std::string> args : tools) {
+        SCOPED_TRACE(args[0]);
+        args.insert(args.end(), {"--service", sim->Entry(), "--home", Home()});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        // This program has threads: the child only execs.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipe[1], STDOUT_FILENO);
+            ::close(pipe[0]);
+            ::close(pipe[1]);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(pipe[1]);
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (got.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{pipe[0], POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buf[512];
+            const ssize_t n = ::read(pipe[0], buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "ended before the first page";
+        EXPECT_EQ(got.rfind("service " + sim->Entry(), 0), 0u) << got;
+        // A first signal stops at the next page, a second ends it at once.
+        ::kill(child, SIGTERM);
+        WaitMs(200);
+        ::kill(child, SIGTERM);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipe[0]);
+    }
 }
 
 TEST_F(CollectCommand, BadSettingsAreRefusedBeforeAnyPage) {

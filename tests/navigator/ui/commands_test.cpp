@@ -171,12 +171,6 @@ TEST_F(TessaroWindow, EveryItemAnswers) {
         EXPECT_TRUE(answered) << a->text().toStdString();
         desktop::CloseHelp(desktop::HelpBook::Tessaro);
     }
-    // The items of later versions say what they are.
-    infos.clear();
-    item(menu("オプション(&O)"), "ノートベット")->trigger();
-    ASSERT_EQ(infos.size(), 1u);
-    EXPECT_NE(infos[0].find("ノートベット"), std::string::npos);
-    EXPECT_NE(infos[0].find("まだ使えません"), std::string::npos);
     // "予約取消" stops the sending.
     driver->SetSendStop(false);
     item(menu("予約(&T)"), "予約取消")->trigger();

@@ -17,6 +17,7 @@
 #include "navigator/ui/printing/grid_printer.h"
 #include "navigator/ui/printing/print_preview.h"
 #include "shared/settings/settings.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -24,46 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace 印刷;
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-// Compatibility forms folded (NFKC) and blanks and line breaks dropped:
-// the PDF's text map of the Noto CJK fonts names some kanji by their
-// radical forms (馬 as U+2FBA), half-width katakana compare with their
-// full-width forms, and the cells of a row follow one another.
-std::string Folded(const std::string& text) {
-    QString t = QString::fromStdString(text).normalized(QString::NormalizationForm_KC);
-    t.remove(QRegularExpression(QStringLiteral("\\s")));
-    return t.toStdString();
-}
-
-// The text of a PDF file (or of one page) in drawing order, folded.
-std::string PdfText(const fs::path& pdf, int page = 0) {
-    const std::string pages = page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
-    return Folded(run("pdftotext -raw" + pages + " '" + pdf.string() + "' -"));
-}
-
-int PdfPages(const fs::path& pdf) {
-    std::istringstream info(run("pdfinfo '" + pdf.string() + "'"));
-    for (std::string line; std::getline(info, line);)
-        if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
-    return -1;
-}
-
-std::unique_ptr<QPrinter> PdfPrinter(const fs::path& file) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(file.string()));
-    return printer;
-}
+using testsupport::Folded;
+using testsupport::PdfPages;
+using testsupport::PdfPrinter;
+using testsupport::PdfText;
 
 // A race-card-like table: `rows` rows of five columns, shaded and aligned.
 std::unique_ptr<QStandardItemModel> Table(int rows) {
