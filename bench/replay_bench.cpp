@@ -28,15 +28,9 @@ struct Season {
         plan.payLists = true;
         std::set<std::string> venues;
         for (int i = 0; i < 60; ++i) {
-            sim::DayPlan p;
-            p.seed = 500 + static_cast<std::uint64_t>(i);
-            p.date = {2024, 4, 1};
-            for (int d = 0; d < i; ++d) p.date = p.date.Next();
-            p.meetings = 4;
-            p.nextDay = 0;
-            p.races = 12;
-            p.start = 10 * 60 + 30;
-            p.interval = 15;
+            sim::Date date{2024, 4, 1};
+            for (int d = 0; d < i; ++d) date = date.Next();
+            const sim::DayPlan p = sim::PlanOf(500 + static_cast<std::uint64_t>(i), date, 4, 12);
             const sim::Day day = sim::MakeDay(p);
             sim::SaveDay(day, odds, "", plan);
             dates.push_back(p.date.Yyyymmdd());
@@ -80,9 +74,9 @@ void BM_ReplaySixtyDays(benchmark::State& state) {
     }
     state.counters["days"] = static_cast<double>(days);
     state.counters["bets"] = static_cast<double>(bets);
-    state.counters["days/s"] = benchmark::Counter(
-        static_cast<double>(days) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["days/s"] =
+        benchmark::Counter(static_cast<double>(days) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplaySixtyDays)->Unit(benchmark::kMillisecond)->Iterations(2);
 

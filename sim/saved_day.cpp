@@ -15,6 +15,18 @@ namespace sim {
 using odds::Combo;
 using odds::OddsKind;
 
+DayPlan PlanOf(std::uint64_t seed, Date date, int meetings, int races, int start, int interval) {
+    DayPlan p;
+    p.seed = seed;
+    p.date = date;
+    p.meetings = meetings;
+    p.nextDay = 0;
+    p.races = races;
+    p.start = start;
+    p.interval = interval;
+    return p;
+}
+
 std::vector<int> SnapshotMinutes(const Race& r, const SavePlan& plan) {
     std::vector<int> minutes;
     for (int before : plan.before) minutes.push_back(r.post - before);

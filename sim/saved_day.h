@@ -24,6 +24,12 @@ struct SavePlan {
     bool payLists = false;
 };
 
+// A day of `meetings` meetings of `races` races each on `date`, the first
+// post at minute `start`, a race every `interval` minutes, without the
+// next day's meetings.
+DayPlan PlanOf(std::uint64_t seed, Date date, int meetings, int races, int start = 10 * 60 + 30,
+               int interval = 15);
+
 // The minutes of a race's snapshots.
 std::vector<int> SnapshotMinutes(const Race& r, const SavePlan& plan = {});
 // The odds shown at a minute (the final odds from post on).

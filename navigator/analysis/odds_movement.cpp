@@ -44,18 +44,6 @@ void add(MovementSeries& s, const Taken& t, const std::string& odds, const std::
     s.points.push_back({t.minute, t.snapshot.Number, odds, upper, value, t.final});
 }
 
-struct ComboBet {
-    int bet;
-    OddsKind kind;
-    int table;
-};
-constexpr ComboBet kComboBets[] = {
-    {race::BetType::Wakupuku, OddsKind::Wak, 0},   {race::BetType::Wakutan, OddsKind::Wak, 1},
-    {race::BetType::Umapuku, OddsKind::Uma, 0},    {race::BetType::Wide, OddsKind::Wide, 0},
-    {race::BetType::Umatan, OddsKind::Tan2, 0},    {race::BetType::Sanrenpuku, OddsKind::Fuk3, 0},
-    {race::BetType::Sanrentan, OddsKind::Tan3, 0},
-};
-
 // The numbers of a text such as "1-2", "3→1→2" or "1 2".
 std::vector<int> numbersOf(std::string_view text) {
     std::vector<int> out;
@@ -130,26 +118,27 @@ bool OddsMovement::ChooseCombination(std::string_view betType, std::string_view 
     combination_.reset();
     if (!loaded_) return false;
     const int bet = race::BetType::Code(sjis::trim(betType));
-    const ComboBet* which = nullptr;
-    for (const ComboBet& c : kComboBets)
-        if (c.bet == bet) which = &c;
+    OddsKind kind = OddsKind::Tan;
+    int table = 0;
     const std::vector<int> n = numbersOf(numbers);
     const race::BetTypeInfo* info = race::BetType::Info(bet);
-    if (!which || !info || static_cast<int>(n.size()) != info->picks) return false;
+    // 単勝 and 複勝 are the horses' own series.
+    if (!info || !odds::OddsOfBetType(bet, kind, table) || kind == OddsKind::Tan ||
+        static_cast<int>(n.size()) != info->picks)
+        return false;
     const odds::Combo combo{n[0], n[1], n.size() > 2 ? n[2] : 0};
-    const odds::OddsLayout& l = odds::Layout(which->kind);
-    const odds::ComboOrder order = l.tables[which->table].order;
+    const odds::OddsLayout& l = odds::Layout(kind);
+    const odds::ComboOrder order = l.tables[table].order;
 
     MovementSeries s{bet, 0, {}, {}, {}};
-    for (const Taken& t : snapshotsOfTheDay(which->kind, stem_, post_)) {
+    for (const Taken& t : snapshotsOfTheDay(kind, stem_, post_)) {
         const odds::OddsRecord& r = *t.snapshot.Record;
-        const int tosu = which->kind == OddsKind::Wak ? odds::kBrackets : r.Tosu();
+        const int tosu = kind == OddsKind::Wak ? odds::kBrackets : r.Tosu();
         const int p = odds::Position(order, combo, tosu);
         if (p < 1) continue;
         // The numbers as the odds list them (the unordered kinds ascending).
         s.combo = odds::ComboAt(order, p, tosu);
-        add(s, t, r.OddsAt(p, which->table),
-            which->kind == OddsKind::Wide ? r.UpperAt(p) : std::string());
+        add(s, t, r.OddsAt(p, table), kind == OddsKind::Wide ? r.UpperAt(p) : std::string());
     }
     if (s.combo.a == 0) return false;
     s.label = std::string(race::BetType::Name(bet)) + " " + odds::ComboText(s.combo);

@@ -37,26 +37,6 @@ clock_::TimePoint at(const std::string& date, int minute) {
                              std::stoi(date.substr(6, 2)), minute / 60, minute % 60);
 }
 
-odds::OddsKind kindOf(int betType) {
-    switch (betType) {
-        case race::BetType::Wakupuku:
-        case race::BetType::Wakutan:
-            return odds::OddsKind::Wak;
-        case race::BetType::Umapuku:
-            return odds::OddsKind::Uma;
-        case race::BetType::Wide:
-            return odds::OddsKind::Wide;
-        case race::BetType::Umatan:
-            return odds::OddsKind::Tan2;
-        case race::BetType::Sanrenpuku:
-            return odds::OddsKind::Fuk3;
-        case race::BetType::Sanrentan:
-            return odds::OddsKind::Tan3;
-        default:
-            return odds::OddsKind::Tan;
-    }
-}
-
 // A fingerprint of every cell and mark of the list.
 std::uint64_t fingerprint(const bets::BetList& list) {
     std::uint64_t h = 1469598103934665603ull;
@@ -200,7 +180,10 @@ DayReport RunDay(const Options& options, const std::string& date, const std::str
     stageOptions.resultDelay = options.resultDelay;
     stageOptions.kinds.insert(odds::OddsKind::Tan);
     for (const bets::BetRow& row : list.Rows()) {
-        stageOptions.kinds.insert(kindOf(race::BetType::Code(sjis::trim(row[bets::Type]))));
+        odds::OddsKind kind;
+        int table = 0;
+        if (odds::OddsOfBetType(race::BetType::Code(sjis::trim(row[bets::Type])), kind, table))
+            stageOptions.kinds.insert(kind);
         stageOptions.venues.insert(bets::SplitVenue(row[bets::Venue]).name);
     }
     DayStage stage;

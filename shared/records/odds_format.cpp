@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "shared/race/cp932.h"
+#include "shared/race/naming.h"
 #include "shared/race/text.h"
 #include "shared/records/record_file.h"
 
@@ -187,6 +188,29 @@ const OddsLayout* LayoutOfExt(std::string_view ext) {
     for (const auto& l : kLayouts)
         if (l.ext == ext) return &l;
     return nullptr;
+}
+
+bool OddsOfBetType(int betType, OddsKind& kind, int& table) {
+    const race::BetTypeInfo* info = race::BetType::Info(betType);
+    const OddsLayout* l = info ? LayoutOfExt(info->oddsExt) : nullptr;
+    if (!l) return false;
+    kind = l->kind;
+    // The bet types of one kind take its tables in the order of their codes.
+    table = 0;
+    for (int code = 1; code < betType; ++code)
+        if (const race::BetTypeInfo* other = race::BetType::Info(code);
+            other && other->oddsExt == info->oddsExt)
+            ++table;
+    return true;
+}
+
+int BetTypeOfOdds(OddsKind kind, int table) {
+    for (int code = 1; code <= 9; ++code) {
+        OddsKind k;
+        int t = 0;
+        if (OddsOfBetType(code, k, t) && k == kind && t == table) return code;
+    }
+    return 0;
 }
 
 bool IsScratched(std::string_view trimmedOdds) {

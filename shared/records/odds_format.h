@@ -114,6 +114,14 @@ const OddsLayout& Layout(OddsKind kind);
 // The layout of an extension (".uma"); nullptr for any other text.
 const OddsLayout* LayoutOfExt(std::string_view ext);
 
+// Where the odds of a bet type (service code 1..9) are kept: its kind and
+// entry table. 単勝 and 複勝 share .tan (tables 0 and 1 stand for the win
+// and the place odds of its horse entries), 枠複 and 枠単 are the .wak tables
+// 0 and 1, the others table 0 of their kind. False for another code.
+bool OddsOfBetType(int betType, OddsKind& kind, int& table);
+// The bet type of a kind's table (the inverse); 0 when there is none.
+int BetTypeOfOdds(OddsKind kind, int table);
+
 // --- Special texts -------------------------------------------------------
 
 // The scratched / not sold mark, stored right-justified in an odds field:

@@ -382,3 +382,29 @@ TEST(OddsRecord, DamagedFieldsNeverReachOutsideTheLine) {
         EXPECT_EQ(r->OddsAt(1), "");
     }
 }
+
+// Where each bet type's odds are kept, and back.
+TEST(OddsOfBetType, KindAndTableOfEveryBetType) {
+    struct Case {
+        int bet;
+        OddsKind kind;
+        int table;
+    } cases[] = {
+        {1, OddsKind::Tan, 0},  {2, OddsKind::Tan, 1},  {3, OddsKind::Wak, 0},
+        {4, OddsKind::Uma, 0},  {5, OddsKind::Wak, 1},  {6, OddsKind::Tan2, 0},
+        {7, OddsKind::Wide, 0}, {8, OddsKind::Fuk3, 0}, {9, OddsKind::Tan3, 0},
+    };
+    for (const Case& c : cases) {
+        OddsKind kind = OddsKind::Tan3;
+        int table = -1;
+        ASSERT_TRUE(OddsOfBetType(c.bet, kind, table)) << c.bet;
+        EXPECT_EQ(kind, c.kind) << c.bet;
+        EXPECT_EQ(table, c.table) << c.bet;
+        EXPECT_EQ(BetTypeOfOdds(c.kind, c.table), c.bet);
+    }
+    OddsKind kind;
+    int table = 0;
+    EXPECT_FALSE(OddsOfBetType(0, kind, table));
+    EXPECT_FALSE(OddsOfBetType(10, kind, table));
+    EXPECT_EQ(BetTypeOfOdds(OddsKind::Uma, 1), 0);
+}

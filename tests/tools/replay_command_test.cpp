@@ -29,13 +29,8 @@ class ReplayCommand : public ::testing::Test {
         sim::SavePlan plan;
         plan.payLists = true;
         for (int i = 0; i < 2; ++i) {
-            sim::DayPlan p;
-            p.seed = 40 + static_cast<std::uint64_t>(i);
-            p.date = {2024, 5, 10 + i};
-            p.meetings = 2;
-            p.nextDay = 0;
-            p.races = 6;
-            p.start = 10 * 60 + 30;
+            const sim::DayPlan p =
+                sim::PlanOf(40 + static_cast<std::uint64_t>(i), {2024, 5, 10 + i}, 2, 6);
             const sim::Day day = sim::MakeDay(p);
             ASSERT_TRUE(sim::SaveDay(day, odds, "", plan));
             for (const sim::Meeting& m : day.meetings)

@@ -9,29 +9,7 @@
 #include "tools/ovat-data/commands.h"
 
 namespace ovatdata {
-namespace {
-
-// The bet type a file of combinations stands for (.wak: 枠複).
-std::string betOfKind(odds::OddsKind kind) {
-    switch (kind) {
-        case odds::OddsKind::Wak:
-            return std::string(race::BetType::Name(race::BetType::Wakupuku));
-        case odds::OddsKind::Uma:
-            return std::string(race::BetType::Name(race::BetType::Umapuku));
-        case odds::OddsKind::Wide:
-            return std::string(race::BetType::Name(race::BetType::Wide));
-        case odds::OddsKind::Tan2:
-            return std::string(race::BetType::Name(race::BetType::Umatan));
-        case odds::OddsKind::Fuk3:
-            return std::string(race::BetType::Name(race::BetType::Sanrenpuku));
-        case odds::OddsKind::Tan3:
-            return std::string(race::BetType::Name(race::BetType::Sanrentan));
-        default:
-            return {};
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int Chart(const Args& args, std::ostream& out, std::ostream& err) {
     std::string path, png, combo, bet;
@@ -61,7 +39,9 @@ int Chart(const Args& args, std::ostream& out, std::ostream& err) {
     const std::string where = "ovat-data chart: " + path + ": ";
     const odds::OddsLayout* l = CheckedOddsFile(path, where, err);
     if (!l) return 2;
-    if (bet.empty()) bet = betOfKind(l->kind);
+    // The bet type of FILE (.wak: 枠複); none for .tan.
+    if (bet.empty() && l->kind != odds::OddsKind::Tan)
+        bet = race::BetType::Name(odds::BetTypeOfOdds(l->kind, 0));
     if (!combo.empty() && bet.empty()) {
         err << where << "--combo needs a file of combination odds or --bet NAME\n";
         return 2;

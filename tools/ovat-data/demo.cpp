@@ -86,15 +86,11 @@ int demoDays(const std::string& dir, const std::string& count, std::ostream& out
     const clock_::TimePoint today = clock_::Now();
     for (int i = days - 1; i >= 0; --i) {
         const std::string date = clock_::Yyyymmdd(today - std::chrono::hours(24 * i));
-        sim::DayPlan plan;
-        plan.seed = static_cast<std::uint64_t>(std::stoul(date));
-        plan.date = {std::stoi(date.substr(0, 4)), std::stoi(date.substr(4, 2)),
-                     std::stoi(date.substr(6, 2))};
-        plan.meetings = 3;
-        plan.nextDay = 0;
-        plan.races = 12;
-        plan.start = 10 * 60 + 30;
-        plan.interval = 15;
+        const sim::DayPlan plan =
+            sim::PlanOf(static_cast<std::uint64_t>(std::stoul(date)),
+                        {std::stoi(date.substr(0, 4)), std::stoi(date.substr(4, 2)),
+                         std::stoi(date.substr(6, 2))},
+                        3, 12);
         const sim::Day day = sim::MakeDay(plan);
         if (!sim::SaveDay(day, folder, "", save)) {
             err << "ovat-data demo: cannot write the day " << date << " into " << folder << "\n";

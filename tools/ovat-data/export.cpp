@@ -72,28 +72,6 @@ std::vector<Found> findFiles(const std::string& dir, std::ostream& err) {
     return found;
 }
 
-// The service code of an odds table: 単勝 and 複勝 for .tan, 枠複 and 枠単
-// for .wak.
-int betOf(OddsKind kind, int table) {
-    switch (kind) {
-        case OddsKind::Tan:
-            return table == 0 ? race::BetType::Tansho : race::BetType::Fukusho;
-        case OddsKind::Wak:
-            return table == 0 ? race::BetType::Wakupuku : race::BetType::Wakutan;
-        case OddsKind::Uma:
-            return race::BetType::Umapuku;
-        case OddsKind::Wide:
-            return race::BetType::Wide;
-        case OddsKind::Tan2:
-            return race::BetType::Umatan;
-        case OddsKind::Fuk3:
-            return race::BetType::Sanrenpuku;
-        case OddsKind::Tan3:
-            return race::BetType::Sanrentan;
-    }
-    return 0;
-}
-
 // A combination as a key: the unordered kinds' members ascending.
 odds::Combo key(odds::Combo c, bool ordered) {
     if (ordered) return c;
@@ -147,8 +125,10 @@ class OddsTable {
             for (int i = 1; i <= r.Tosu(); ++i) {
                 const Ranking::Horse* h =
                     i <= static_cast<int>(ranking.horses.size()) ? &ranking.horses[i - 1] : nullptr;
-                row(betOf(l.kind, 0), std::to_string(i), r.Tan(i), "", h ? h->RankTan : 0);
-                row(betOf(l.kind, 1), std::to_string(i), r.FukL(i), r.FukH(i), h ? h->RankFukL : 0);
+                row(odds::BetTypeOfOdds(l.kind, 0), std::to_string(i), r.Tan(i), "",
+                    h ? h->RankTan : 0);
+                row(odds::BetTypeOfOdds(l.kind, 1), std::to_string(i), r.FukL(i), r.FukH(i),
+                    h ? h->RankFukL : 0);
             }
             return;
         }
@@ -165,7 +145,7 @@ class OddsTable {
             for (int p = 1; p <= r.ComboCount(t); ++p) {
                 const odds::Combo c = odds::ComboAt(order, p, r.Tosu());
                 const auto rank = ranks.find(key(c, ordered));
-                row(betOf(l.kind, t), odds::ComboText(c), r.OddsAt(p, t),
+                row(odds::BetTypeOfOdds(l.kind, t), odds::ComboText(c), r.OddsAt(p, t),
                     wide ? r.UpperAt(p) : std::string(), rank == ranks.end() ? 0 : rank->second);
             }
         }

@@ -88,11 +88,6 @@ bool writeFile(const fs::path& path, const std::string& text) {
 const char* Usage() { return kUsage; }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    for (const std::string& a : args)
-        if (a == "--help" || a == "-h") {
-            out << kUsage;
-            return 0;
-        }
     Options o;
     if (const std::string problem = parse(args, o); !problem.empty()) {
         err << "ovat-replay: " << problem << "\n" << kUsage;

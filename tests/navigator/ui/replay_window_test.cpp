@@ -35,13 +35,8 @@ class ReplayWindowTest : public ::testing::Test {
         plan.payLists = true;
         std::vector<std::string> lines;
         for (int i = 0; i < 2; ++i) {
-            sim::DayPlan p;
-            p.seed = 70 + static_cast<std::uint64_t>(i);
-            p.date = {2024, 6, 1 + i};
-            p.meetings = 2;
-            p.nextDay = 0;
-            p.races = 4;
-            p.start = 11 * 60;
+            const sim::DayPlan p =
+                sim::PlanOf(70 + static_cast<std::uint64_t>(i), {2024, 6, 1 + i}, 2, 4, 11 * 60);
             const sim::Day day = sim::MakeDay(p);
             ASSERT_TRUE(sim::SaveDay(day, settings.OdzDir, "", plan));
             for (const sim::Meeting& m : day.meetings)
