@@ -15,6 +15,7 @@
 #include "shared/race/naming.h"
 #include "shared/records/record_file.h"
 #include "shared/schedule/ovatinfo.h"
+#include "shared/settings/command_line.h"
 #include "shared/settings/home.h"
 #include "shared/settings/quorin_settings.h"
 #include "shared/settings/settings.h"
@@ -65,11 +66,7 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
     bool once = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& into) { return 設定::NextValue(args, i, into); };
         std::string v;
         std::string error;
         if (ovatweb::CommonOption(args, i, o.service, o.timing, error)) {
