@@ -6,7 +6,11 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "collector/readers/page_kinds.h"
+#include "collector/readers/pair_readers.h"
+#include "collector/readers/race_card_reader.h"
+#include "collector/readers/result_readers.h"
+#include "collector/readers/triple_readers.h"
+#include "collector/readers/win_readers.h"
 #include "shared/race/folders.h"
 #include "shared/records/record_file.h"
 #include "shared/settings/version.h"
@@ -345,7 +349,20 @@ std::string Acquisition::pageProblem() {
 
 std::string Acquisition::serviceProblem() {
     if (!driver_.Page_IsOpen()) return "the browser window was closed";
-    return ServicePageProblem(driver_.Page_Html(), driver_.Page_Document());
+    const std::string html = driver_.Page_Html();
+    switch (web::ClassifyPage(web::UpperAscii(html))) {
+        case web::PageVerdict::kCannotDisplay:
+            return "the page cannot be displayed (ページを表示できません)";
+        case web::PageVerdict::kNotInService:
+            return "the service is not in service (サービスしておりません)";
+        case web::PageVerdict::kError:
+            return "the service answered with an error page (エラー)";
+        default:
+            break;
+    }
+    if (web::IsSignInPage(driver_.Page_Document()))
+        return "the session has ended (the sign-in page came back)";
+    return "";
 }
 
 bool Acquisition::renewSession() {
@@ -573,12 +590,47 @@ ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPag
             if (stopped() || !load(HorsePageAddress(kindPage, horse))) return {};
             return driver_.Page_Document();
         };
+        const std::string& folder = settings_.OdzDir;
         Remainder t(driver_.Stats(), &web::DriverStats::reading);
-        const KindReading read = ReadKind(kind, page, target, horses, progress);
-        result = read.result;
-        // The head count decides which kinds a race offers.
-        if (kind == kCardKind && read.tosu > 0 && r >= 1 && r <= 12)
-            s.At(m).races[static_cast<size_t>(r)].headCount = std::to_string(read.tosu);
+        switch (kind) {
+            case 1:
+                result = GetTan().Get_Tan(page, target);
+                break;
+            case 2:
+                result = GetWak().Get_Wak(page, target);
+                break;
+            case 3:
+                result = GetUma().Get_Uma(page, target);
+                break;
+            case 4:
+                result = GetTan2().Get_Tan2(page, target);
+                break;
+            case 5:
+                result = GetWide().Get_Wide(page, target);
+                break;
+            case 6:
+                result = GetFuk3().Get_Fuk3(page, target, horses, progress);
+                break;
+            case 7:
+                result = GetTan3().Get_Tan3(page, target, horses, progress);
+                break;
+            case kCardKind: {
+                GetDen den;
+                result = den.Get_Den(page, folder);
+                // The head count decides which kinds a race offers.
+                if (den.Tosu() > 0 && r >= 1 && r <= 12)
+                    s.At(m).races[static_cast<size_t>(r)].headCount = std::to_string(den.Tosu());
+                break;
+            }
+            case kResultKind:
+                result = GetSei().Get_Sei(page, folder);
+                break;
+            case kPayoutKind:
+                result = GetPay().Get_Pay(page, folder);
+                break;
+            default:
+                break;
+        }
     }
     if (active_ != nullptr) active_->byKind[static_cast<size_t>(kind)].reads += 1;
     if (ledger_ != nullptr)
