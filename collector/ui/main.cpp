@@ -27,7 +27,6 @@
 #include "collector/run/acquisition_runner.h"
 #include "collector/ui/main_window.h"
 #include "desktop/program_start.h"
-#include "shared/race/clock.h"
 #include "shared/race/clock_speed.h"
 #include "shared/settings/home.h"
 #include "shared/settings/wait.h"
@@ -66,6 +65,16 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = desktop::Arguments();
     SetEventPump([] { QCoreApplication::processEvents(); });
 
+    // The clock first: a bad value is refused before anything else.
+    bool clockSet = false;
+    if (const std::string problem = clock_::StartClock(desktop::OptionValue(args, "--clock"),
+                                                       desktop::OptionValue(args, "--speed"),
+                                                       clockSet);
+        !problem.empty()) {
+        desktop::Refuse(collector::kProgramName, problem);
+        return 2;
+    }
+
     const std::string home = 設定::ProgramFolder(args);
     if (!desktop::PrepareProgramFolder(collector::kProgramName, home)) return 1;
     collector::InstanceLock lock;
@@ -77,21 +86,6 @@ int main(int argc, char** argv) {
         desktop::Refuse(collector::kProgramName, collector::kTessaroMissing);
         return 1;
     }
-
-    const std::string clockText = desktop::OptionValue(args, "--clock");
-    const std::string speedText = desktop::OptionValue(args, "--speed");
-    const int from = clockText.empty() ? -1 : clock_::SecondOfDay(clockText);
-    double speed = 1;
-    if (!clockText.empty() && from < 0) {
-        desktop::Refuse(collector::kProgramName, "--clock takes a time HH:MM or HH:MM:SS");
-        return 2;
-    }
-    if (!speedText.empty() && !clock_::ParseSpeed(speedText, speed)) {
-        desktop::Refuse(collector::kProgramName, "--speed takes a number from 0.1 to 3600");
-        return 2;
-    }
-    if (from >= 0 || speed != 1)
-        clock_::RunFrom(from >= 0 ? from : clock_::SecondOfDayOf(clock_::Now()), speed);
 
     std::unique_ptr<web::PageDriver> driver = web::MakePageDriver(web::Program::kQuorin);
     const std::string service = desktop::OptionValue(args, "--service");

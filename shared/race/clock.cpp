@@ -59,6 +59,18 @@ void RunFrom(int secondOfDay, double speed) {
 
 double Speed() { return rate(); }
 
+std::string StartClock(const std::string& clock, const std::string& speed, bool& set) {
+    set = false;
+    const int from = clock.empty() ? -1 : SecondOfDay(clock);
+    double rate = 1;
+    if (!clock.empty() && from < 0) return "--clock takes a time HH:MM or HH:MM:SS";
+    if (!speed.empty() && !ParseSpeed(speed, rate)) return "--speed takes a number from 0.1 to 3600";
+    if (clock.empty() && speed.empty()) return "";
+    RunFrom(from >= 0 ? from : SecondOfDayOf(Now()), rate);
+    set = true;
+    return "";
+}
+
 int SecondOfDayOf(TimePoint t) {
     const std::tm tm = local(t);
     return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;

@@ -24,4 +24,10 @@ int SecondOfDayOf(std::chrono::system_clock::time_point t);
 // `speed`; false when `text` is none.
 bool ParseSpeed(const std::string& text, double& speed);
 
+// A program's options "--clock HH:MM[:SS]" and "--speed X" (each "" when
+// not given): when either is given the clock runs from that time of today
+// (else from now) at that speed, and `set` is true. "" when done, else what
+// is wrong with them, the clock left alone.
+std::string StartClock(const std::string& clock, const std::string& speed, bool& set);
+
 }  // namespace clock_

@@ -57,8 +57,7 @@ struct Options {
     std::string service;
     int mode = collector::kModeChecked;
     int until = -1;  // minute of the day; -1 = once
-    int clock = -1;  // --clock: second of the day to start from; -1 = the local time
-    double speed = 1;  // --speed: simulated seconds a real second
+    std::string clock, speed;  // --clock, --speed as given ("" without)
     bool timing = false;
 };
 
@@ -92,11 +91,9 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--until") {
             if (!value(v) || (o.until = minuteOfDay(v)) < 0) return "--until takes a time HH:MM";
         } else if (a == "--clock") {
-            if (!value(v) || (o.clock = clock_::SecondOfDay(v)) < 0)
-                return "--clock takes a time HH:MM or HH:MM:SS";
+            if (!value(o.clock) || o.clock.empty()) return "--clock takes a time HH:MM or HH:MM:SS";
         } else if (a == "--speed") {
-            if (!value(v) || !clock_::ParseSpeed(v, o.speed))
-                return "--speed takes a number from 0.1 to 3600";
+            if (!value(o.speed) || o.speed.empty()) return "--speed takes a number from 0.1 to 3600";
         } else {
             return ovatweb::UnknownOption(a, "scripts/set-account 1");
         }
@@ -231,9 +228,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     // The time of day runs on from the one given, at the speed given.
-    const bool ownClock = o.clock >= 0 || o.speed != 1;
-    if (ownClock)
-        clock_::RunFrom(o.clock >= 0 ? o.clock : clock_::SecondOfDayOf(clock_::Now()), o.speed);
+    bool ownClock = false;
+    if (const std::string problem = clock_::StartClock(o.clock, o.speed, ownClock);
+        !problem.empty()) {
+        err << "ovat-collect: " << problem << "\n" << kUsage;
+        return 2;
+    }
     struct RestoreClock {
         bool set;
         ~RestoreClock() {
