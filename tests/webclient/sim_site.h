@@ -6,6 +6,7 @@
 // service, only without the browser's own rendering.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,45 @@ inline std::string Control(sim::Service& service, const std::string& path,
     return service.Handle(q).body;
 }
 
+// A navigation of a FakeHost answered by `service` directly, with the
+// session cookie kept in `cookie` as a browser keeps it.
+inline web::FakeHost::Page ServePage(sim::Service& service, std::string& cookie,
+                                     const web::FakeHost::Request& r) {
+    sim::Request q;
+    q.method = r.body.empty() ? "GET" : "POST";
+    const size_t path = r.address.find("/keiba/pc");
+    q.target = path == std::string::npos ? r.address : r.address.substr(path);
+    q.body = r.body;
+    q.cookie = cookie;
+    sim::Response answer = service.Handle(q);
+    for (const auto& [name, value] : answer.headers)
+        if (name == "Set-Cookie") cookie = value.substr(0, value.find(';'));
+    return web::FakeHost::MakePage(cp932::toUtf8(answer.body), r.address);
+}
+
+// A page driver whose windows `serve` answers; the deadlines are short,
+// the settling waits none.
+inline std::unique_ptr<web::PageDriver> SimDriver(
+    web::Program program, const std::string& entry,
+    std::function<web::FakeHost::Page(const web::FakeHost::Request&)> serve,
+    std::vector<web::FakeWindow*>* made = nullptr) {
+    auto factory = [serve, made] {
+        auto w = std::make_unique<web::FakeWindow>();
+        w->host.serve = serve;
+        if (made) made->push_back(w.get());
+        return w;
+    };
+    auto d = std::make_unique<web::PageDriver>(program, factory, factory);
+    d->Service().SetEntryUrl(entry);
+    d->Timing().attempt = std::chrono::milliseconds(200);
+    d->Timing().navigatorWait = std::chrono::milliseconds(200);
+    d->Timing().collectorWait = std::chrono::milliseconds(200);
+    d->Timing().outsideWait = std::chrono::milliseconds(200);
+    d->Timing().settleMs = 0;
+    d->Timing().newInstanceMs = 0;
+    return d;
+}
+
 class SimSite {
   public:
     explicit SimSite(const std::vector<std::string>& extra = {}) : service(SimOptions(extra)) {
@@ -66,16 +106,7 @@ class SimSite {
     web::FakeHost::Page Serve(const web::FakeHost::Request& r) {
         ++requests;
         log.push_back(r);
-        sim::Request q;
-        q.method = r.body.empty() ? "GET" : "POST";
-        const size_t path = r.address.find("/keiba/pc");
-        q.target = path == std::string::npos ? r.address : r.address.substr(path);
-        q.body = r.body;
-        q.cookie = cookie;
-        sim::Response answer = service.Handle(q);
-        for (const auto& [name, value] : answer.headers)
-            if (name == "Set-Cookie") cookie = value.substr(0, value.find(';'));
-        return web::FakeHost::MakePage(cp932::toUtf8(answer.body), r.address);
+        return ServePage(service, cookie, r);
     }
 
     std::string Control(const std::string& path, const std::string& body = "") {
@@ -86,21 +117,8 @@ class SimSite {
     // are short, the settling waits none.
     std::unique_ptr<web::PageDriver> Driver(web::Program program,
                                             std::vector<web::FakeWindow*>* made = nullptr) {
-        auto factory = [this, made] {
-            auto w = std::make_unique<web::FakeWindow>();
-            w->host.serve = [this](const web::FakeHost::Request& r) { return Serve(r); };
-            if (made) made->push_back(w.get());
-            return w;
-        };
-        auto d = std::make_unique<web::PageDriver>(program, factory, factory);
-        d->Service().SetEntryUrl(Entry());
-        d->Timing().attempt = std::chrono::milliseconds(200);
-        d->Timing().navigatorWait = std::chrono::milliseconds(200);
-        d->Timing().collectorWait = std::chrono::milliseconds(200);
-        d->Timing().outsideWait = std::chrono::milliseconds(200);
-        d->Timing().settleMs = 0;
-        d->Timing().newInstanceMs = 0;
-        return d;
+        return SimDriver(program, Entry(), [this](const web::FakeHost::Request& r) { return Serve(r); },
+                         made);
     }
 };
 
