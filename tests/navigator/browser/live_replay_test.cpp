@@ -23,6 +23,7 @@
 #include "navigator/replay/replay.h"
 #include "shared/race/cp932.h"
 #include "shared/settings/wait.h"
+#include "tests/collector/run_rig.h"
 #include "tests/support/temp_folder.h"
 #include "tests/webclient/live_sim.h"
 #include "webclient/browser/browser_windows.h"
@@ -98,13 +99,10 @@ TEST_F(LiveAndReplay, TheReplayOfARecordedDayDoesWhatTheLiveDayDid) {
         web::Program::kQuorin, sim.Entry(), [&](const web::FakeHost::Request& r) {
             return webtest::ServePage(sim.service, collectorCookie, r);
         });
-    設定::QuorinSettings collecting;
-    collecting.OdzDir = odds;
+    設定::QuorinSettings collecting = collecttest::CollectorSettings(odds);
     collecting.InetId = "demo02";
     collecting.PatId = "87654321";
     collecting.PatNumber = "4321";
-    collecting.Kinds.fill(1);
-    collecting.WebBrowser = 1;
     schedule::MeetingSchedule collectorMeetings;
     ログイン::Client collectorClient(*collectorDriver, quorin, collectorMeetings);
     collectorClient.settleMs = 0;
