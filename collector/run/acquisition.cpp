@@ -524,7 +524,8 @@ bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
         std::string src;
         {
             web::AddTime t(driver_.Stats().parsing);
-            for (const web::Element& frame : frameset.Read().ByTag("frame"))
+            const web::Document page = frameset.Read();
+            for (const web::Element& frame : page.ByTag("frame"))
                 if (frame.Name() == "Left") {
                     src = web::TrimText(frame.Src());
                     break;
@@ -617,23 +618,27 @@ void Acquisition::httpLoadAndRead(int kind, int m, int r, const std::string& add
 void Acquisition::readFetched(int kind, int m, int r, const web::FetchedPage& page,
                               const web::Document& document,
                               const std::function<void()>& inBrowser) {
-    lastFetched_ = page;
-    const std::string kindPage = page.address;
-    const HorsePage horses = [this, &kindPage](int horse) -> web::Document {
+    // The pages handed to the reader, in order: the page, then the horse
+    // pages of a trio or trifecta set (first horses 2 ..).
+    std::vector<web::FetchedPage> handed{page};
+    const HorsePage horses = [this, &handed](int horse) -> web::Document {
         if (stopped()) return {};
-        lastFetched_ = queue_->Take(HorsePageAddress(kindPage, horse), kindPage);
+        handed.push_back(queue_->Take(HorsePageAddress(handed.front().address, horse),
+                                      handed.front().address));
         web::AddTime t(driver_.Stats().parsing);
-        return lastFetched_.Read();
+        return handed.back().Read();
     };
-    const auto problem = [this] {
-        if (!lastFetched_.Ok()) return lastFetched_.problem;
+    const auto problem = [this, &handed] {
+        const web::FetchedPage& last = handed.back();
+        if (!last.Ok()) return last.problem;
         web::AddTime t(driver_.Stats().parsing);
-        return ProblemOf(lastFetched_.Html(), [this] { return lastFetched_.Read(); });
+        return ProblemOf(last.Html(), [&last] { return last.Read(); });
     };
     const ReadResult result = settle(kind, m, r, readWith(kind, m, r, document, horses), problem);
     // A refused page goes to the browser once.
     if (!Refused(result) || stopped()) return;
-    keepRefused(kind, m, r, lastFetched_.bytes);
+    for (size_t i = 0; i < handed.size(); ++i)
+        keepRefused(kind, m, r, handed[i].bytes, kind == 6 || kind == 7 ? static_cast<int>(i) + 1 : 0);
     const std::string stoodIn = problem();
     refetch(kind, m, r, stoodIn.empty() ? result.Text() : stoodIn, inBrowser);
 }
@@ -868,11 +873,12 @@ ReadResult Acquisition::settle(int kind, int m, int r, ReadResult result,
     return result;
 }
 
-void Acquisition::keepRefused(int kind, int m, int r, std::string_view bytes) {
+void Acquisition::keepRefused(int kind, int m, int r, std::string_view bytes, int horse) {
     if (settings_.KeepRefused != 1 || bytes.empty() || settings_.KeptPagesDir.empty()) return;
     const schedule::Meeting& meeting = meetings()->At(m);
     const std::string name = r > 0 ? race::RaceName(meeting.Key(), r) : meeting.Key();
-    const std::string ext = kind == kPayoutKind ? ".pay" : std::string(KindExt(kind));
+    std::string ext = kind == kPayoutKind ? ".pay" : std::string(KindExt(kind));
+    if (horse > 0) ext += (horse < 10 ? "-0" : "-") + std::to_string(horse);
     const std::string path = KeepPage(settings_.KeptPagesDir, settings_.KeepRefusedBytes,
                                       KeptPageName(name, ext, clock_::Now()), bytes);
     if (!path.empty() && active_ != nullptr) ++active_->keptPages;

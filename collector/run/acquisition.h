@@ -241,8 +241,9 @@ class Acquisition {
     // the hooks.
     ReadResult settle(int kind, int meeting, int race, ReadResult result,
                       const std::function<std::string()>& problem);
-    // Keeps a page the reader of `kind` refused (when the settings say so).
-    void keepRefused(int kind, int meeting, int race, std::string_view bytes);
+    // Keeps a page the reader of `kind` refused (when the settings say so);
+    // the pages of a trio or trifecta set carry their first horse.
+    void keepRefused(int kind, int meeting, int race, std::string_view bytes, int horse = 0);
     bool stopped() const { return stop_; }
     bool load(const std::string& address);
     // Ends a mark of the walk without its file ("" reason: what the page
@@ -298,7 +299,6 @@ class Acquisition {
     Ledger* ledger_ = nullptr;     // the marks of the walk under way
     std::string lastProgress_;
     std::unique_ptr<PageQueue> queue_;  // the HTTP way's pages, while a walk is under way
-    web::FetchedPage lastFetched_;      // the last page by HTTP handed to a reader
     std::optional<ReadResult> lastRead_;  // what the last reader call did
 };
 

@@ -29,6 +29,7 @@ std::string KeptPageName(std::string_view raceOrMeeting, std::string_view kindEx
 
 std::string KeepPage(const std::string& folder, long long capBytes, const std::string& name,
                      std::string_view bytes) {
+    if (static_cast<long long>(bytes.size()) > capBytes) return "";
     std::error_code ec;
     fs::create_directories(folder, ec);
     const fs::path stem = fs::path(folder) / fs::path(name).stem();
@@ -37,7 +38,7 @@ std::string KeepPage(const std::string& folder, long long capBytes, const std::s
         path = stem.string() + "-" + std::to_string(n) + std::string(kPageExt);
     if (!records::ReplaceFile(path.string(), bytes)) return "";
     TrimKeptPages(folder, capBytes);
-    return fs::exists(path, ec) ? path.string() : "";
+    return path.string();
 }
 
 void TrimKeptPages(const std::string& folder, long long capBytes) {

@@ -20,7 +20,7 @@ std::string KeptPageName(std::string_view raceOrMeeting, std::string_view kindEx
 // Writes `bytes` as `name` into `folder` (made when missing; a name already
 // there gets "-2", "-3", ...), then drops the oldest pages of the folder
 // while it holds more than `capBytes`. The path written; "" when nothing
-// was written (or the page alone passed the cap).
+// was written (a page alone bigger than the cap is not kept).
 std::string KeepPage(const std::string& folder, long long capBytes, const std::string& name,
                      std::string_view bytes);
 

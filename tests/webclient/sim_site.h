@@ -15,6 +15,7 @@
 #include "sim/service.h"
 #include "webclient/browser/fake_host.h"
 #include "webclient/driver/page_driver.h"
+#include "webclient/fetch/page_fetcher.h"
 
 namespace webtest {
 
@@ -64,6 +65,12 @@ class SimSite {
     std::string Entry() const { return service.EntryUrl(); }
 
     web::FakeHost::Page Serve(const web::FakeHost::Request& r) {
+        return web::FakeHost::MakePage(cp932::toUtf8(Answer(r).body), r.address);
+    }
+
+    // The service's answer as it goes on the wire (CP932), with the session
+    // cookie kept as a browser keeps it.
+    sim::Response Answer(const web::FakeHost::Request& r) {
         ++requests;
         log.push_back(r);
         sim::Request q;
@@ -75,7 +82,18 @@ class SimSite {
         sim::Response answer = service.Handle(q);
         for (const auto& [name, value] : answer.headers)
             if (name == "Set-Cookie") cookie = value.substr(0, value.find(';'));
-        return web::FakeHost::MakePage(cp932::toUtf8(answer.body), r.address);
+        return answer;
+    }
+
+    // A fetcher of pages without the browser, served by this site with the
+    // browser's session cookie.
+    std::unique_ptr<web::FakeFetcher> Fetcher() {
+        auto f = std::make_unique<web::FakeFetcher>();
+        f->serve = [this](const web::FetchRequest& r) {
+            const sim::Response answer = Answer({r.address, ""});
+            return web::FetchedPage{r.address, r.address, answer.status, answer.body, ""};
+        };
+        return f;
     }
 
     std::string Control(const std::string& path, const std::string& body = "") {
