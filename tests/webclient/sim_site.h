@@ -16,6 +16,7 @@
 #include "sim/service.h"
 #include "webclient/browser/fake_host.h"
 #include "webclient/driver/page_driver.h"
+#include "webclient/fetch/page_fetcher.h"
 
 namespace webtest {
 
@@ -51,10 +52,11 @@ inline std::string Control(sim::Service& service, const std::string& path,
     return service.Handle(q).body;
 }
 
-// A navigation of a FakeHost answered by `service` directly, with the
-// session cookie kept in `cookie` as a browser keeps it.
-inline web::FakeHost::Page ServePage(sim::Service& service, std::string& cookie,
-                                     const web::FakeHost::Request& r) {
+// The answer of `service` to a navigation of a FakeHost as it goes on the
+// wire (CP932), with the session cookie kept in `cookie` as a browser
+// keeps it.
+inline sim::Response ServiceAnswer(sim::Service& service, std::string& cookie,
+                                   const web::FakeHost::Request& r) {
     sim::Request q;
     q.method = r.body.empty() ? "GET" : "POST";
     const size_t path = r.address.find("/keiba/pc");
@@ -64,7 +66,13 @@ inline web::FakeHost::Page ServePage(sim::Service& service, std::string& cookie,
     sim::Response answer = service.Handle(q);
     for (const auto& [name, value] : answer.headers)
         if (name == "Set-Cookie") cookie = value.substr(0, value.find(';'));
-    return web::FakeHost::MakePage(cp932::toUtf8(answer.body), r.address);
+    return answer;
+}
+
+// The same as the page a FakeHost shows.
+inline web::FakeHost::Page ServePage(sim::Service& service, std::string& cookie,
+                                     const web::FakeHost::Request& r) {
+    return web::FakeHost::MakePage(cp932::toUtf8(ServiceAnswer(service, cookie, r).body), r.address);
 }
 
 // A page driver whose windows `serve` answers; the deadlines are short,
@@ -104,9 +112,26 @@ class SimSite {
     std::string Entry() const { return service.EntryUrl(); }
 
     web::FakeHost::Page Serve(const web::FakeHost::Request& r) {
+        return web::FakeHost::MakePage(cp932::toUtf8(Answer(r).body), r.address);
+    }
+
+    // The service's answer as it goes on the wire (CP932), with the session
+    // cookie kept as a browser keeps it.
+    sim::Response Answer(const web::FakeHost::Request& r) {
         ++requests;
         log.push_back(r);
-        return ServePage(service, cookie, r);
+        return ServiceAnswer(service, cookie, r);
+    }
+
+    // A fetcher of pages without the browser, served by this site with the
+    // browser's session cookie.
+    std::unique_ptr<web::FakeFetcher> Fetcher() {
+        auto f = std::make_unique<web::FakeFetcher>();
+        f->serve = [this](const web::FetchRequest& r) {
+            const sim::Response answer = Answer({r.address, ""});
+            return web::FetchedPage{r.address, r.address, answer.status, answer.body, ""};
+        };
+        return f;
     }
 
     std::string Control(const std::string& path, const std::string& body = "") {
