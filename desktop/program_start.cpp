@@ -23,8 +23,15 @@ constexpr const char* kFolderOptions =
 
 std::string usage(std::string_view program) {
     if (program == "Quorin")
-        return std::string("usage: Quorin [--home DIR] [--service URL] [--screenshots DIR]\n") +
+        return std::string(
+                   "usage: Quorin [--home DIR] [--service URL] [--screenshots DIR]\n"
+                   "              [--clock HH:MM[:SS]] [--speed X]\n") +
                kFolderOptions +
+               "  --clock HH:MM[:SS] take today at that time as the time now, running on\n"
+               "                     from there (a stand-in service's clock set so)\n"
+               "  --speed X          the clock runs X times as fast (0.1 to 3600; from\n"
+               "                     --clock, else from now): timed collection plays a\n"
+               "                     stand-in service's fast day at its times\n" +
                "  --screenshots DIR  show the main window, read the day's meetings when a\n"
                "                     service is given, write both tabs to DIR as PNG files\n"
                "                     and end\n";

@@ -7,6 +7,8 @@
 
 #include "collector/run/acquisition.h"
 #include "collector/schedule/acquisition.h"
+#include "shared/race/clock_speed.h"
+#include "shared/settings/wait.h"
 
 namespace collector {
 
@@ -31,6 +33,10 @@ std::string colonTime(const std::string& hhmm) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds TickInterval() {
+    return clock_::RealTime(std::chrono::seconds(1), std::chrono::milliseconds(20));
+}
 
 std::string LeadTimeText(int m) {
     if (m < 0) m = 0;
@@ -94,7 +100,16 @@ void MainLoop::Start(int mode, clock_::TimePoint now) {
 
 void MainLoop::stopTimer(const char* text) {
     host_.panel3(text);
+    ticking_ = false;
     host_.stopTimer();
+}
+
+void MainLoop::RunTimer() {
+    ticking_ = true;
+    while (ticking_) {
+        Tick(clock_::Now());
+        if (ticking_) WaitMs(TickInterval().count());
+    }
 }
 
 void MainLoop::Tick(clock_::TimePoint now) {

@@ -4,6 +4,7 @@
 // "OdzStart" minutes before each post time, between the start and the end
 // time of the day. The window forwards its timer to Tick and shows what the
 // loop tells it; the loop decides everything else.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ inline constexpr const char* kCollectionStarted = "取得開始";
 inline constexpr const char* kCollectionStopped = "取得中止";
 inline constexpr const char* kAllRacesDone = "全レース終了";
 inline constexpr const char* kClosedText = "締め切り";
+
+// The real time between two ticks of the one-second timer: a second of the
+// clock's time at its speed (a day played fast ticks oftener), at least
+// 20 ms.
+std::chrono::milliseconds TickInterval();
 
 // A number of minutes as "hh:mm" (65 → "01:05", 120 → "02:00").
 std::string LeadTimeText(int minutes);
@@ -80,6 +86,10 @@ class MainLoop {
     void Start(int mode, clock_::TimePoint now);
     // One tick of the one-second timer.
     void Tick(clock_::TimePoint now);
+    // The timer of a program without a window: ticks at the clock's time
+    // until the loop stops it, one tick every TickInterval() of real time,
+    // waiting with WaitMs (events are processed meanwhile).
+    void RunTimer();
 
     // The stop flag: set by the stop buttons and on closing; runs test it.
     void Stop() { stop_ = true; }
@@ -100,6 +110,7 @@ class MainLoop {
 
     Host host_;
     bool stop_ = false;
+    bool ticking_ = false;  // RunTimer is ticking
     int runMode_ = 0;
     clock_::TimePoint nextRun_{}, nextCheck_{}, nextReread_{};
     std::vector<DueRow> rows_;

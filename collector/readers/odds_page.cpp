@@ -25,6 +25,26 @@ bool ReadOddsHeader(const web::Document& page, OddsHeader& h) {
     return !h.Baba.empty() && h.Race > 0;
 }
 
+std::string OddsHeaderProblem(const web::Document& page, const OddsHeader& header) {
+    std::string problem;
+    auto add = [&problem](const std::string& text) {
+        problem += (problem.empty() ? "" : "、") + text;
+    };
+    auto list = [&page](const char* name) { return !page.ByName(name).empty(); };
+    if (header.Baba.empty())
+        add(list("PLACE") ? "場名の選択 PLACE が空です" : "場名の選択 PLACE がありません");
+    if (header.Race <= 0)
+        add(!list("Race") ? std::string("レースの選択 Race がありません")
+                          : "レースの選択 Race「" + SelectedText(page, "Race") + "」が番号ではありません");
+    return problem;
+}
+
+std::string OddsTimeProblem(const web::Document& page) {
+    if (TablesOfClass(page, "tbl_01 tbl_01_sub").empty())
+        return "時刻の表 tbl_01 tbl_01_sub がありません";
+    return "時刻の表に「…現在」も「最終オッズ」もありません";
+}
+
 std::string OddsTimeOf(const web::Document& page, bool previousDay,
                        std::string_view previousDayClose) {
     std::string stamp;
@@ -62,14 +82,15 @@ int PageCode(odds::OddsKind kind) {
 std::optional<ReadResult> ReadOddsPage(const web::Document& page, odds::OddsKind kind,
                                        const OddsTarget& target, OddsHeader& header) {
     if (!ReadOddsHeader(page, header))
-        return Result(ReadStatus::NotThePage, {}, "場名・レースの選択がありません");
+        return Result(ReadStatus::NotThePage, {}, OddsHeaderProblem(page, header));
     const std::string file =
         OddsStem(target, header) + std::string(odds::Layout(kind).ext);
     if (ShowsOtherKind(page, PageCode(kind)))
         return Result(ReadStatus::NotThePage, file,
                       "式別 " + SelectedText(page, "SHIKILINK") + " のページです");
     header.OddsTime = OddsTimeOf(page, header.PreviousDay, target.previousDayClose);
-    if (header.OddsTime.empty()) return Result(ReadStatus::NoTimeStamp, file);
+    if (header.OddsTime.empty())
+        return Result(ReadStatus::NoTimeStamp, file, OddsTimeProblem(page));
     return std::nullopt;
 }
 
@@ -89,10 +110,31 @@ bool FillEntries(odds::OddsLine& line, const std::vector<PageEntry>& entries, st
             return false;
         }
     if (static_cast<long>(entries.size()) != expected) {
-        detail = "組番 " + std::to_string(entries.size()) + " / " + std::to_string(expected);
+        std::vector<odds::Combo> given;
+        for (const PageEntry& e : entries) given.push_back(e.combo);
+        const std::string missing = MissingCombos(layout.tables[table].order, line.tosu(), given);
+        detail = "組番 " + std::to_string(entries.size()) + " / " + std::to_string(expected) +
+                 (missing.empty() ? "（重複があります）" : "（" + missing + " がありません）");
         return false;
     }
     return true;
+}
+
+std::string MissingCombos(odds::ComboOrder order, int tosu, const std::vector<odds::Combo>& given) {
+    const int count = odds::ComboCount(order, tosu);
+    std::vector<bool> seen(static_cast<size_t>(count) + 1, false);
+    for (const odds::Combo& c : given)
+        if (const int p = odds::Position(order, c, tosu); p > 0) seen[static_cast<size_t>(p)] = true;
+    constexpr int kShown = 5;
+    std::string text;
+    int missing = 0;
+    for (int p = 1; p <= count; ++p) {
+        if (seen[static_cast<size_t>(p)]) continue;
+        if (++missing <= kShown)
+            text += (text.empty() ? "" : " ") + odds::ComboText(odds::ComboAt(order, p, tosu));
+    }
+    if (missing > kShown) text += " ほか " + std::to_string(missing - kShown) + " 組";
+    return text;
 }
 
 ReadResult TooManyHorses(const OddsTarget& target, const OddsHeader& header, odds::OddsKind kind,
@@ -117,7 +159,10 @@ ReadResult SaveSnapshot(const OddsTarget& target, const OddsHeader& header,
     const std::string file = stem + std::string(ext);
     if (!line.Complete())
         return Result(ReadStatus::Incomplete, file,
-                      detail.empty() ? "オッズの欠けた組番があります" : std::move(detail));
+                      !detail.empty() ? std::move(detail)
+                      : line.tosu() == 0 && line.kind() != odds::OddsKind::Wak
+                          ? "オッズの表 tbl_01 tbl_01_odds に馬番がありません"
+                          : "オッズの欠けた組番があります");
     if (!EnsureYearFolder(target.oddsFolder, stem) ||
         !odds::AppendSnapshot(ext, stem, line.Bytes(), target.keepHistory))
         return Result(ReadStatus::WriteFailed, file);

@@ -33,11 +33,17 @@ struct OddsHeader {
 // Venue and race from the selected options of "PLACE" and "Race"; false
 // when either is missing or empty.
 bool ReadOddsHeader(const web::Document& page, OddsHeader& header);
+// Why ReadOddsHeader found no venue or race on the page: which selection
+// list is missing or shows nothing usable.
+std::string OddsHeaderProblem(const web::Document& page, const OddsHeader& header);
 // The time stamp of one page: the last B of the "tbl_01 tbl_01_sub" tables
 // that reads "最終オッズ" or "…現在"; previous-day pages get "前日 " and the
 // time ("最終オッズ": the closing time of previous-day sales). "" when none.
 std::string OddsTimeOf(const web::Document& page, bool previousDay,
                        std::string_view previousDayClose);
+// Why a page has no time stamp: no time table, or none of its B elements
+// reads "…現在" or "最終オッズ".
+std::string OddsTimeProblem(const web::Document& page);
 // The page's bet-type selector "SHIKILINK" shows another kind than `pageCode`
 // (1 win/place, 3 bracket, 5 quinella, 6 exacta, 7 wide, 8 trio, 9 trifecta).
 // A page without the selector is not taken for another kind.
@@ -69,6 +75,9 @@ struct PageEntry {
 // the page did not give each combination exactly once.
 bool FillEntries(odds::OddsLine& line, const std::vector<PageEntry>& entries, std::string& detail,
                  int table = 0);
+// The combinations of `order` among `tosu` horses that `given` lacks, as a
+// short text ("4-5 4-6 4-7 4-8 4-9 ほか 29 組"); "" when none is missing.
+std::string MissingCombos(odds::ComboOrder order, int tosu, const std::vector<odds::Combo>& given);
 
 // A page with a horse number beyond 16: no odds file has room for it.
 ReadResult TooManyHorses(const OddsTarget& target, const OddsHeader& header, odds::OddsKind kind,

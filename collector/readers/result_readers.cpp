@@ -171,8 +171,14 @@ ReadResult GetSei::Get_Sei(const web::Document& page, const std::string& oddsFol
     // A result page before the result is out shows its heading only.
     if (sei_.rows.empty() || sei_.rows.front().UmaNo.empty())
         return Result(ReadStatus::NotYet, file, "着順がまだありません");
-    if (stem.empty())
-        return Result(ReadStatus::NotThePage, {}, "成績の場名・日付・レースがありません");
+    if (stem.empty()) {
+        std::string missing;
+        if (sei_.Baba.empty() || sei_.Race.empty())
+            missing = "場名・レース（race_name1）";
+        if (sei_.Date.empty())
+            missing += (missing.empty() ? "" : "、") + std::string("日付（天候の欄）");
+        return Result(ReadStatus::NotThePage, {}, "成績の" + missing + "がありません");
+    }
     if (pay.tables == 0 || !FirstTanFilled(pay))
         return Result(ReadStatus::NotYet, file, "払戻がまだありません");
     if (pay.tables < kBetTypes)
@@ -189,8 +195,10 @@ ReadResult GetSei::Get_Sei(const web::Document& page, const std::string& oddsFol
 ReadResult GetPay::Get_Pay(const web::Document& page, const std::string& oddsFolder) {
     races_.clear();
     std::string venue, date;
+    bool heading = false;
     for (const web::Element& div : page.ByTag("div"))
         if (div.ClassName() == "table-01 wp_payout_section1") {
+            heading = true;
             const std::string t = Text(div.First("p"));
             venue = Before(t, " ");
             if (Contains(t, "年") && Contains(t, "月") && Contains(t, "日"))
@@ -199,7 +207,10 @@ ReadResult GetPay::Get_Pay(const web::Document& page, const std::string& oddsFol
         }
     venue = Trimmed(受渡::Sjis_PadRight(venue, 6));
     if (venue.empty() || date.empty())
-        return Result(ReadStatus::NotThePage, {}, "払戻一覧の場名・日付がありません");
+        return Result(ReadStatus::NotThePage, {},
+                      !heading ? std::string("払戻一覧の見出し table-01 wp_payout_section1 がありません")
+                      : venue.empty() ? std::string("払戻一覧の見出しに場名がありません")
+                                      : std::string("払戻一覧の見出しに日付がありません"));
     const std::string meeting = race::MeetingFile(oddsFolder, race::MeetingKey(venue, date), "");
     const std::string file = meeting + ".pay";
 

@@ -56,7 +56,7 @@ std::optional<ReadResult> WalkPages(const Walk& w, const web::Document& first,
                                     const Progress& progress, const ReadHorsePage& read,
                                     OddsHeader& header, Walked& out) {
     if (!ReadOddsHeader(first, header))
-        return Result(ReadStatus::NotThePage, {}, "場名・レースの選択がありません");
+        return Result(ReadStatus::NotThePage, {}, OddsHeaderProblem(first, header));
     const std::string file = OddsStem(target, header) + std::string(odds::Layout(w.kind).ext);
     const int code = PageCode(w.kind);
     if (ShowsOtherKind(first, code))
@@ -99,7 +99,7 @@ std::optional<ReadResult> WalkPages(const Walk& w, const web::Document& first,
         ++out.pages;
     }
     header.OddsTime = out.stamp;
-    if (out.stamp.empty()) return Result(ReadStatus::NoTimeStamp, file);
+    if (out.stamp.empty()) return Result(ReadStatus::NoTimeStamp, file, OddsTimeProblem(first));
     return std::nullopt;
 }
 

@@ -88,9 +88,11 @@ ReadResult GetWak::Get_Wak(const web::Document& page, const OddsTarget& target) 
     if (auto failed = ReadOddsPage(page, OddsKind::Wak, target, header_)) return *failed;
 
     SlotGrid quinella, exacta;
+    bool quinellaTable = false, exactaTable = false;
     for (const web::Element& table : TablesOfClass(page, "tbl_01 tbl_01_odds")) {
         const bool isQuinella = TitleContains(table, "枠番連勝複式オッズ");
         if (!isQuinella && !TitleContains(table, "枠番連勝単式オッズ")) continue;
+        (isQuinella ? quinellaTable : exactaTable) = true;
         SlotGrid& slots = isQuinella ? quinella : exacta;
         int group = 0;
         WalkMatrix(table, group, [&](const web::Element& cell, const std::string& t, int& n, int& g) {
@@ -108,18 +110,39 @@ ReadResult GetWak::Get_Wak(const web::Document& page, const OddsTarget& target) 
     };
     OddsLine line(OddsKind::Wak, 0);
     line.SetHeader(header_.Baba, header_.Race, header_.OddsTime);
+    std::vector<odds::Combo> given[2];
     for (int a = 1; a <= 8; ++a) {
         for (int g = 1; g <= 9 - a; ++g) {
             const Slot* s = quinella.Find(a, g);
-            if (s && !s->label.empty() && s->hasOdds)
-                line.SetOdds({a, Number(s->label), 0}, kept(s->odds), {}, 0);
+            if (s && !s->label.empty() && s->hasOdds &&
+                line.SetOdds({a, Number(s->label), 0}, kept(s->odds), {}, 0))
+                given[0].push_back({a, Number(s->label), 0});
         }
         for (int b = 1; b <= 8; ++b) {
             const Slot* s = exacta.Find(a, b);
-            if (s && s->hasOdds) line.SetOdds({a, b, 0}, kept(s->odds), {}, 1);
+            if (s && s->hasOdds && line.SetOdds({a, b, 0}, kept(s->odds), {}, 1))
+                given[1].push_back({a, b, 0});
         }
     }
-    return SaveSnapshot(target, header_, line);
+    // What is missing: a whole table, else the pairs without odds.
+    std::string detail;
+    const struct {
+        bool seen;
+        const char* title;
+        const char* label;
+    } tables[] = {{quinellaTable, "枠番連勝複式オッズ", "枠複"},
+                  {exactaTable, "枠番連勝単式オッズ", "枠単"}};
+    for (int t = 0; t < 2; ++t) {
+        std::string part;
+        if (!tables[t].seen)
+            part = std::string("表「") + tables[t].title + "」がありません";
+        else if (const std::string missing =
+                     MissingCombos(odds::Layout(OddsKind::Wak).tables[t].order, 0, given[t]);
+                 !missing.empty())
+            part = std::string(tables[t].label) + " " + missing + " がありません";
+        if (!part.empty()) detail += (detail.empty() ? "" : "、") + part;
+    }
+    return SaveSnapshot(target, header_, line, detail);
 }
 
 }  // namespace collector

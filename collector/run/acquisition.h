@@ -63,10 +63,6 @@ std::string RunEndText(std::chrono::steady_clock::duration elapsed, int notSaved
 // " 01R ": a race number in progress texts.
 std::string RaceLabel(int race);
 
-// Reader kinds: 1..9 the information kinds (collector/schedule), 10 the
-// payout list.
-inline constexpr int kPayoutKind = 10;
-
 // One page handed to a reader, and what the reader did with it.
 struct FetchEvent {
     int meeting = 0;  // 1.. in schedule order

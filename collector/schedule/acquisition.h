@@ -27,6 +27,8 @@ namespace collector {
 
 inline constexpr int kInfoKinds = 9;
 inline constexpr int kCardKind = 8, kResultKind = 9;
+// Reader kinds: 1..9 the information kinds, 10 the payout list.
+inline constexpr int kPayoutKind = 10;
 
 // Index 1..9 = kind k; index 0 unused.
 using KindSet = std::array<bool, 10>;

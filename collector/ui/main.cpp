@@ -1,6 +1,7 @@
 // Quorin, the odds collector.
 //
 //   Quorin [--home DIR] [--service URL] [--screenshots DIR]
+//          [--clock HH:MM[:SS]] [--speed X]
 //
 // --home DIR (or OVAT_HOME): the program folder with the settings and the
 // meeting schedule; by default the folder of the program (installed:
@@ -8,7 +9,9 @@
 // the betting service's entry address (https, or http on this machine for
 // the stand-in service). --screenshots DIR: shows the main window, reads the
 // day's meetings when a service is given, writes both tabs to DIR as PNG
-// files and ends.
+// files and ends. --clock and --speed: the time of day starts at HH:MM
+// today (else now) and runs X times as fast, so that timed collection plays
+// a stand-in service's fast day at that day's times.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +27,8 @@
 #include "collector/run/acquisition_runner.h"
 #include "collector/ui/main_window.h"
 #include "desktop/program_start.h"
+#include "shared/race/clock.h"
+#include "shared/race/clock_speed.h"
 #include "shared/settings/home.h"
 #include "shared/settings/wait.h"
 #include "webclient/browser/browser_windows.h"
@@ -72,6 +77,21 @@ int main(int argc, char** argv) {
         desktop::Refuse(collector::kProgramName, collector::kTessaroMissing);
         return 1;
     }
+
+    const std::string clockText = desktop::OptionValue(args, "--clock");
+    const std::string speedText = desktop::OptionValue(args, "--speed");
+    const int from = clockText.empty() ? -1 : clock_::SecondOfDay(clockText);
+    double speed = 1;
+    if (!clockText.empty() && from < 0) {
+        desktop::Refuse(collector::kProgramName, "--clock takes a time HH:MM or HH:MM:SS");
+        return 2;
+    }
+    if (!speedText.empty() && !clock_::ParseSpeed(speedText, speed)) {
+        desktop::Refuse(collector::kProgramName, "--speed takes a number from 0.1 to 3600");
+        return 2;
+    }
+    if (from >= 0 || speed != 1)
+        clock_::RunFrom(from >= 0 ? from : clock_::SecondOfDayOf(clock_::Now()), speed);
 
     std::unique_ptr<web::PageDriver> driver = web::MakePageDriver(web::Program::kQuorin);
     const std::string service = desktop::OptionValue(args, "--service");

@@ -119,7 +119,8 @@ MainWindow::MainWindow(const std::string& programFolder, web::PageDriver& driver
     buildWindow();
     loadControls();
     syncLoop();
-    timer_.setInterval(1000);
+    // A second of the clock's time: shorter while a fast clock plays a day.
+    timer_.setInterval(TickInterval());
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 

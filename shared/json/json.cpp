@@ -43,6 +43,12 @@ Json& Json::value(std::string_view s) {
     return *this;
 }
 
+Json& Json::raw(std::string_view json) {
+    separate();
+    out_ << json;
+    return *this;
+}
+
 Json& Json::value(long n) {
     separate();
     out_ << n;

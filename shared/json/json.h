@@ -26,6 +26,8 @@ public:
     Json& value(double d);
     Json& value(bool b);
     Json& null();
+    // A value written as JSON already (another writer's whole object).
+    Json& raw(std::string_view json);
 
     static std::string quote(std::string_view s);
 

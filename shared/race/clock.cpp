@@ -1,14 +1,23 @@
 #include "shared/race/clock.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
+
+#include "shared/race/clock_speed.h"
 
 namespace clock_ {
 namespace {
 
 std::function<TimePoint()>& source() {
     static std::function<TimePoint()> s;
+    return s;
+}
+
+double& rate() {
+    static double s = 1.0;
     return s;
 }
 
@@ -30,7 +39,10 @@ std::string format(TimePoint t, const char* fmt) {
 
 TimePoint Now() { return source() ? source()() : std::chrono::system_clock::now(); }
 
-void SetNow(std::function<TimePoint()> now) { source() = std::move(now); }
+void SetNow(std::function<TimePoint()> now) {
+    source() = std::move(now);
+    rate() = 1.0;
+}
 
 void RunFrom(int secondOfDay, double speed) {
     const std::string today = Yyyymmdd(std::chrono::system_clock::now());
@@ -42,6 +54,29 @@ void RunFrom(int secondOfDay, double speed) {
         const auto passed = std::chrono::system_clock::now() - real;
         return from + std::chrono::duration_cast<TimePoint::duration>(passed * speed);
     });
+    rate() = speed > 0 ? speed : 1.0;
+}
+
+double Speed() { return rate(); }
+
+int SecondOfDayOf(TimePoint t) {
+    const std::tm tm = local(t);
+    return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+}
+
+bool ParseSpeed(const std::string& text, double& speed) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= 0.1 && v <= 3600)) return false;
+    speed = v;
+    return true;
+}
+
+std::chrono::milliseconds RealTime(std::chrono::milliseconds simulated,
+                                   std::chrono::milliseconds least) {
+    const auto real = std::chrono::milliseconds(
+        static_cast<long long>(static_cast<double>(simulated.count()) / rate()));
+    return std::max(real, least);
 }
 
 int SecondOfDay(const std::string& text) {

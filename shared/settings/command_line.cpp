@@ -32,4 +32,10 @@ bool AnswerHelpOrVersion(std::string_view program, std::string_view usage, int a
     return answered;
 }
 
+bool NextValue(const std::vector<std::string>& args, size_t& i, std::string& into) {
+    if (i + 1 >= args.size()) return false;
+    into = args[++i];
+    return true;
+}
+
 }  // namespace 設定

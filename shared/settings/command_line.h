@@ -19,4 +19,8 @@ bool AnswerHelpOrVersion(std::string_view program, std::string_view usage,
 // `if (設定::AnswerHelpOrVersion("ovat-data", kUsage, argc, argv)) return 0;`.
 bool AnswerHelpOrVersion(std::string_view program, std::string_view usage, int argc, char** argv);
 
+// The value of option args[i] (the argument after it): `i` moves onto it.
+// False, with `i` left alone, when no argument follows.
+bool NextValue(const std::vector<std::string>& args, size_t& i, std::string& into);
+
 }  // namespace 設定

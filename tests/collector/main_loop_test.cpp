@@ -332,3 +332,43 @@ TEST_F(Loop, TheScheduleCountsAsTodaysByTheDateItsFileWasWritten) {
     }
     EXPECT_FALSE(WrittenOn(path + ".none", "20240102"));
 }
+
+// A day played at 120 times the speed: the timer's ticks follow the clock,
+// so the timed runs and the per-race fetches start at their times of that
+// day, not up to two minutes late as with a tick every real second.
+TEST_F(Loop, AFastClockRunsTheDaysCollectionsAtTheirTimes) {
+    clock_::RunFrom(10 * 3600 + 10 * 60, 120);
+    struct Restore {
+        ~Restore() { clock_::SetNow({}); }
+    } restore;
+    const clock_::TimePoint today = clock_::Now();
+    const std::string ymd = clock_::Yyyymmdd(today);
+    const std::string date = ymd.substr(0, 4) + "年" + std::to_string(std::stoi(ymd.substr(4, 2))) +
+                             "月" + std::to_string(std::stoi(ymd.substr(6, 2))) + "日";
+    Load({{"大井", 1, "10:14"}, {"大井", 2, "10:18"}}, date);
+    EXPECT_EQ(collector::TickInterval(), std::chrono::milliseconds(20));
+
+    std::vector<std::pair<int, clock_::TimePoint>> started;
+    onRun = [&] { started.emplace_back(runs.back(), clock_::Now()); };
+    loop.odzTime = 1;   // every five minutes
+    loop.odzStart = 2;  // two minutes before post
+    loop.startTime = {10, 10};
+    loop.endTime = {10, 19};
+    Start(kModeChecked, clock_::Now());
+    const auto real = std::chrono::steady_clock::now();
+    loop.RunTimer();  // ends after 10:19, ten minutes of the clock
+    EXPECT_LT(std::chrono::steady_clock::now() - real, std::chrono::seconds(8));
+    EXPECT_EQ(panel3, kCollectionEnded);
+
+    const auto at = [&today](int hour, int minute) { return OnDay(today, {hour, minute}); };
+    const std::pair<int, clock_::TimePoint> expected[] = {
+        {kModeChecked, at(10, 10)}, {kModeDue, at(10, 12)}, {kModeChecked, at(10, 15)},
+        {kModeDue, at(10, 16)}};
+    ASSERT_EQ(started.size(), std::size(expected));
+    for (size_t i = 0; i < started.size(); ++i) {
+        EXPECT_EQ(started[i].first, expected[i].first) << i;
+        // Within a few ticks of its time (a tick is 2.4 s of the clock).
+        EXPECT_GE(started[i].second, expected[i].second) << i;
+        EXPECT_LT(started[i].second, expected[i].second + std::chrono::seconds(10)) << i;
+    }
+}

@@ -11,14 +11,15 @@
 #include "collector/main/startup.h"
 #include "collector/run/acquisition.h"
 #include "collector/schedule/paddock.h"
+#include "shared/race/clock_speed.h"
 #include "shared/race/folders.h"
 #include "shared/race/naming.h"
 #include "shared/records/record_file.h"
 #include "shared/schedule/ovatinfo.h"
+#include "shared/settings/command_line.h"
 #include "shared/settings/home.h"
 #include "shared/settings/quorin_settings.h"
 #include "shared/settings/settings.h"
-#include "shared/settings/wait.h"
 #include "tools/ovat-web/ovat_web.h"
 #include "webclient/browser/browser_windows.h"
 
@@ -30,7 +31,7 @@ collector::MainLoop* activeLoop = nullptr;  // owns the stop flag of the collect
 
 constexpr const char* kUsage =
     "usage: ovat-collect [--service URL] [--mode N] [--once | --until HH:MM] [--home DIR]\n"
-    "                    [--timing] [--clock HH:MM]\n"
+    "                    [--timing] [--clock HH:MM[:SS]] [--speed X]\n"
     "  --once         one collection run (the default)\n"
     "  --until HH:MM  timed collection from now until HH:MM: a run every interval\n"
     "                 (OdzTime x 5 minutes) and each race OdzStart minutes before post\n"
@@ -38,8 +39,11 @@ constexpr const char* kUsage =
     "                 and results, 3 the paddock table (all checked kinds), 9 the races\n"
     "                 due now; --until takes 0 or 3\n"
     "  --timing       where the time went (browser, our parsing and writing)\n"
-    "  --clock HH:MM  take today at HH:MM as the time now, running on from there\n"
-    "                 (against a stand-in service whose clock is set so)\n"
+    "  --clock HH:MM[:SS]  take today at that time as the time now, running on from\n"
+    "                 there (against a stand-in service whose clock is set so)\n"
+    "  --speed X      the clock runs X times as fast (0.1 to 3600; from --clock, else\n"
+    "                 from now): a stand-in service's day played fast, timed runs and\n"
+    "                 per-race fetches at their times of that day\n"
     "Settings come from the program folder (--home DIR, else $OVAT_HOME, else the\n"
     "folder of ovat-collect): Tessaro.ini gives the odds folder (OdzDir of\n"
     "[Dir Directory]) and account 1 (store it with scripts/set-account 1); Quorin.ini\n"
@@ -53,9 +57,18 @@ struct Options {
     std::string service;
     int mode = collector::kModeChecked;
     int until = -1;  // minute of the day; -1 = once
-    int clock = -1;  // --clock: minute of the day to start from; -1 = the local time
+    int clock = -1;  // --clock: second of the day to start from; -1 = the local time
+    double speed = 1;  // --speed: simulated seconds a real second
     bool timing = false;
 };
+
+// "10:05:00": the time of day of the programs' clock.
+std::string clockText(clock_::TimePoint t) {
+    const int s = clock_::SecondOfDayOf(t);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    return buf;
+}
 
 int minuteOfDay(const std::string& text) {
     return text.size() == 5 && text[2] == ':' ? schedule::MinutesOf(text) : -1;
@@ -65,11 +78,7 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
     bool once = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& into) { return 設定::NextValue(args, i, into); };
         std::string v;
         std::string error;
         if (ovatweb::CommonOption(args, i, o.service, o.timing, error)) {
@@ -83,7 +92,11 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--until") {
             if (!value(v) || (o.until = minuteOfDay(v)) < 0) return "--until takes a time HH:MM";
         } else if (a == "--clock") {
-            if (!value(v) || (o.clock = minuteOfDay(v)) < 0) return "--clock takes a time HH:MM";
+            if (!value(v) || (o.clock = clock_::SecondOfDay(v)) < 0)
+                return "--clock takes a time HH:MM or HH:MM:SS";
+        } else if (a == "--speed") {
+            if (!value(v) || !clock_::ParseSpeed(v, o.speed))
+                return "--speed takes a number from 0.1 to 3600";
         } else {
             return ovatweb::UnknownOption(a, "scripts/set-account 1");
         }
@@ -217,21 +230,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "ovat-collect: " << problem << "\n" << kUsage;
         return 2;
     }
-    if (o.clock >= 0) {
-        // The time of day runs on from the one given.
-        const std::string today = clock_::Yyyymmdd(clock_::Now());
-        const clock_::TimePoint from =
-            clock_::MakeLocal(std::stoi(today.substr(0, 4)), std::stoi(today.substr(4, 2)),
-                              std::stoi(today.substr(6, 2)), o.clock / 60, o.clock % 60);
-        const auto real = std::chrono::system_clock::now();
-        clock_::SetNow([from, real] { return from + (std::chrono::system_clock::now() - real); });
-    }
+    // The time of day runs on from the one given, at the speed given.
+    const bool ownClock = o.clock >= 0 || o.speed != 1;
+    if (ownClock)
+        clock_::RunFrom(o.clock >= 0 ? o.clock : clock_::SecondOfDayOf(clock_::Now()), o.speed);
     struct RestoreClock {
         bool set;
         ~RestoreClock() {
             if (set) clock_::SetNow({});
         }
-    } restoreClock{o.clock >= 0};
+    } restoreClock{ownClock};
     const std::string home = 設定::ProgramFolder(args);
     const std::string ini = 設定::TessaroIniPath(home);
     if (::access(ini.c_str(), R_OK) != 0) {
@@ -317,13 +325,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // The window's timer logic: it owns the stop flag that the runs test,
     // the ticks below stand in for the window's one-second timer.
     const std::string ovatinfo = 設定::ProgramFile(home, schedule::kOvatinfo);
-    bool timerOn = false;
     int busy = 0;
     std::function<void(int)> collect;
     collector::MainLoop::Host loopHost;
     loopHost.panel3 = [&status](const std::string& text) { status.Show(3, text); };
     loopHost.panel4 = [&status](const std::string& text) { status.Show(4, text); };
-    loopHost.stopTimer = [&timerOn] { timerOn = false; };
+    loopHost.stopTimer = [] {};
     loopHost.collect = [&collect, &busy](int mode) {
         ++busy;
         collect(mode);
@@ -364,7 +371,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     bool failed = false;
     int unsaved = 0;  // marks not saved, other than those a stop left
     collect = [&](int mode) {
-        out << "run in mode " << mode << " (" << modeName(mode) << ")\n";
+        out << "run in mode " << mode << " (" << modeName(mode) << ") at "
+            << clockText(clock_::Now()) << "\n";
         const collector::RunReport r = run.Run(mode);
         printReport(out, r, meetings);
         // A stop asked for is no failure, nor are the marks it left.
@@ -412,11 +420,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                     : std::string())
             << "\n";
         loop.Start(o.mode, now);
-        timerOn = true;
-        while (timerOn) {
-            loop.Tick(clock_::Now());
-            if (timerOn) WaitMs(1000);
-        }
+        loop.RunTimer();
     }
     activeLoop = nullptr;
 

@@ -5,7 +5,7 @@
 // settings of the program folder:
 //
 //   ovat-collect [--service URL] [--mode N] [--once | --until HH:MM]
-//                [--home DIR] [--timing] [--clock HH:MM]
+//                [--home DIR] [--timing] [--clock HH:MM[:SS]] [--speed X]
 //
 // "Tessaro.ini" gives the odds folder ("OdzDir" of [Dir Directory]) and the
 // sign-in values of account 1 (stored by scripts/set-account, never taken

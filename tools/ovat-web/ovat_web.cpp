@@ -9,10 +9,12 @@
 #include "shared/records/bank_file.h"
 #include "shared/records/record_file.h"
 #include "shared/schedule/schedule.h"
+#include "shared/settings/command_line.h"
 #include "shared/settings/home.h"
 #include "shared/settings/quorin_settings.h"
 #include "shared/settings/settings.h"
 #include "shared/settings/version.h"
+#include "tools/ovat-web/read_page.h"
 #include "webclient/browser/browser_windows.h"
 #include "webclient/signin/login.h"
 
@@ -22,7 +24,7 @@ namespace {
 std::optional<std::chrono::milliseconds> attemptLimit;
 std::optional<long> settleMs;
 
-constexpr const char* kUsage =
+constexpr const char* kUsageCommands =
     "usage: ovat-web signin   --service URL [--account N] [--program tessaro|quorin]\n"
     "                         [--home DIR] [--timing]\n"
     "         signs in with account N (1-3, default 1) of Tessaro.ini in the program\n"
@@ -31,7 +33,8 @@ constexpr const char* kUsage =
     "       ovat-web meetings --service URL [--account N] [--program tessaro|quorin]\n"
     "                         [--home DIR] [--timing]\n"
     "         signs in, reads the meeting information into Ovatinfo.txt and prints\n"
-    "         the meetings and races\n"
+    "         the meetings and races\n";
+constexpr const char* kUsageFolder =
     "The program folder is --home DIR, else $OVAT_HOME, else the folder of ovat-web.\n"
     "(Installed, $XDG_DATA_HOME/ovat-navigator/ stands for the folder of ovat-web.)\n"
     "Store an account there first: scripts/set-account N (values from standard input).\n";
@@ -51,11 +54,7 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
         return "unknown command \"" + o.command + "\"";
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& into) { return 設定::NextValue(args, i, into); };
         std::string v;
         std::string error;
         if (CommonOption(args, i, o.service, o.timing, error)) {
@@ -149,14 +148,18 @@ void SetSettleMs(long ms) {
 }
 
 const char* Usage() {
-    return kUsage;
+    static const std::string usage =
+        std::string(kUsageCommands) + kReadPageUsage + kUsageFolder;
+    return usage.c_str();
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "read-page")
+        return ReadPage({args.begin() + 1, args.end()}, out, err);
     const auto started = std::chrono::steady_clock::now();
     Options o;
     if (std::string problem = parse(args, o); !problem.empty()) {
-        err << "ovat-web: " << problem << "\n" << kUsage;
+        err << "ovat-web: " << problem << "\n" << Usage();
         return 2;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

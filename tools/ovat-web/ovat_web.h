@@ -6,6 +6,7 @@
 //                     [--home DIR] [--timing]
 //   ovat-web meetings --service URL [--account N] [--program tessaro|quorin]
 //                     [--home DIR] [--timing]
+//   ovat-web read-page FILE.html ... --kind KIND [--race N]   (read_page.h)
 //
 // The sign-in values come only from "Tessaro.ini" of the program folder
 // (stored by scripts/set-account); no option takes one.
