@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <algorithm>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -11,6 +13,9 @@
 #include "collector/readers/result_readers.h"
 #include "collector/readers/triple_readers.h"
 #include "collector/readers/win_readers.h"
+#include "collector/run/kept_pages.h"
+#include "shared/race/cp932.h"
+#include "shared/race/naming.h"
 #include "shared/race/folders.h"
 #include "shared/records/record_file.h"
 #include "shared/settings/version.h"
@@ -101,6 +106,13 @@ bool DeadEnd(const std::string& html, const web::Document& page) {
         default:
             return web::IsSignInPage(page);
     }
+}
+
+// A page the reader did not take for what it is (not for what the race
+// is at the time, no result yet, nor for the disk).
+bool Refused(const ReadResult& result) {
+    return !result.Saved() && result.status != ReadStatus::NotYet &&
+           result.status != ReadStatus::WriteFailed;
 }
 
 }  // namespace
@@ -309,6 +321,8 @@ void Acquisition::Walk(const AcquisitionMarks& marks, RunReport& report) {
         for (int m = 1; m <= meetings()->Count(); ++m) ledger[{m, 0, kPayoutKind}];
 
     driver_.Service().ChooseBase(driver_.Page_Html());
+    QueueScope scope(*this);
+    report.byHttp = queue_ != nullptr;
     oddsPass(marks);
     resultPass(marks);
     cardAndPayoutPass(marks);
@@ -349,7 +363,11 @@ std::string Acquisition::pageProblem() {
 
 std::string Acquisition::serviceProblem() {
     if (!driver_.Page_IsOpen()) return "the browser window was closed";
-    const std::string html = driver_.Page_Html();
+    return ProblemOf(driver_.Page_Html(), [this] { return driver_.Page_Document(); });
+}
+
+std::string Acquisition::ProblemOf(const std::string& html,
+                                   const std::function<web::Document()>& page) {
     switch (web::ClassifyPage(web::UpperAscii(html))) {
         case web::PageVerdict::kCannotDisplay:
             return "the page cannot be displayed (ページを表示できません)";
@@ -360,9 +378,12 @@ std::string Acquisition::serviceProblem() {
         default:
             break;
     }
-    if (web::IsSignInPage(driver_.Page_Document()))
-        return "the session has ended (the sign-in page came back)";
+    if (web::IsSignInPage(page())) return "the session has ended (the sign-in page came back)";
     return "";
+}
+
+bool Acquisition::byHttp() const {
+    return queue_ != nullptr;
 }
 
 bool Acquisition::renewSession() {
@@ -418,63 +439,222 @@ void Acquisition::oddsPass(const AcquisitionMarks& marks) {
                 missOdds(m, r, "the race has no odds address");
                 continue;
             }
-
-            // The race's odds frameset; its left frame is the odds page, whose
-            // address up to "RACER=" leads to every bet type's page.
-            std::string kindBase;
-            auto showOdds = [&] {
-                kindBase.clear();
-                if (!load(web::RebaseAddress(race.oddsUrl, driver_.Service().Base()))) return false;
-                std::string src;
-                const web::Document frameset = driver_.Page_Document();
-                for (const web::Element& frame : frameset.ByTag("frame"))
-                    if (frame.Name() == "Left") {
-                        src = web::TrimText(frame.Src());
-                        break;
-                    }
-                const size_t at = src.find("RACER=");
-                if (at != std::string::npos) kindBase = src.substr(0, at + 6);
-                return !src.empty() && load(src) && WaitOddsPage();
-            };
-            bool shown = false;
-            {
-                KindClock clock(driver_.Stats(), active_, 1);
-                shown = showOdds();
-                if (!shown && renewSession()) shown = showOdds();
-                if (shown && marks.Marked(m, r, 1)) fetch(1, m, r, "");
-            }
-            if (!shown) {
-                missOdds(m, r, "");
+            if (!byHttp()) {
+                browserOddsRace(marks, m, r);
                 continue;
             }
-
-            for (int k = 2; k <= 7 && !stopped(); ++k) {
-                if (!marks.Marked(m, r, k)) continue;
-                KindClock clock(driver_.Stats(), active_, k);
-                Progress(meeting.venue + RaceLabel(r) + std::string(KindLabel(k)));
-                if (kindBase.empty()) {
-                    miss(m, r, k, "the odds page gives no address of the other bet types");
-                    continue;
-                }
-                const std::string code = std::to_string(KindPageCode(k));
-                const web::Document page = driver_.Page_Document();
-                const std::vector<web::Option> offered =
-                    page.Form("link").Field("SHIKILINK").Options();
-                if (offered.empty()) {
-                    miss(m, r, k);  // the page shown is no odds page
-                    continue;
-                }
-                bool found = false;
-                for (const web::Option& option : offered) found = found || option.value == code;
-                if (!found) {
-                    miss(m, r, k, "the race's odds page does not offer this bet type");
-                    continue;
-                }
-                loadAndRead(k, m, r, kindBase + std::to_string(r) + "&KINDINFOR=" + code);
-                miss(m, r, k);
-            }
+            std::string refusal;
+            if (!httpOddsRace(marks, m, r, refusal))
+                refetch(1, m, r, refusal, [&] { browserOddsRace(marks, m, r); });
         }
     }
+}
+
+bool Acquisition::showOdds(const schedule::ScheduleRace& race, std::string& kindBase) {
+    // The race's odds frameset; its left frame is the odds page, whose
+    // address up to "RACER=" leads to every bet type's page.
+    kindBase.clear();
+    if (!load(web::RebaseAddress(race.oddsUrl, driver_.Service().Base()))) return false;
+    std::string src;
+    const web::Document frameset = driver_.Page_Document();
+    for (const web::Element& frame : frameset.ByTag("frame"))
+        if (frame.Name() == "Left") {
+            src = web::TrimText(frame.Src());
+            break;
+        }
+    const size_t at = src.find("RACER=");
+    if (at != std::string::npos) kindBase = src.substr(0, at + 6);
+    return !src.empty() && load(src) && WaitOddsPage();
+}
+
+void Acquisition::browserOddsRace(const AcquisitionMarks& marks, int m, int r) {
+    const schedule::Meeting& meeting = meetings()->At(m);
+    const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+    std::string kindBase;
+    bool shown = false;
+    {
+        KindClock clock(driver_.Stats(), active_, 1);
+        shown = showOdds(race, kindBase);
+        if (!shown && renewSession()) shown = showOdds(race, kindBase);
+        if (shown && marks.Marked(m, r, 1)) fetch(1, m, r, "");
+    }
+    if (!shown) {
+        for (int k = 1; k <= 7; ++k) miss(m, r, k, "");
+        return;
+    }
+
+    for (int k = 2; k <= 7 && !stopped(); ++k) {
+        if (!marks.Marked(m, r, k)) continue;
+        KindClock clock(driver_.Stats(), active_, k);
+        Progress(meeting.venue + RaceLabel(r) + std::string(KindLabel(k)));
+        if (kindBase.empty()) {
+            miss(m, r, k, "the odds page gives no address of the other bet types");
+            continue;
+        }
+        const std::string code = std::to_string(KindPageCode(k));
+        const web::Document page = driver_.Page_Document();
+        const std::vector<web::Option> offered = page.Form("link").Field("SHIKILINK").Options();
+        if (offered.empty()) {
+            miss(m, r, k);  // the page shown is no odds page
+            continue;
+        }
+        bool found = false;
+        for (const web::Option& option : offered) found = found || option.value == code;
+        if (!found) {
+            miss(m, r, k, "the race's odds page does not offer this bet type");
+            continue;
+        }
+        loadAndRead(k, m, r, kindBase + std::to_string(r) + "&KINDINFOR=" + code);
+        miss(m, r, k);
+    }
+}
+
+bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
+                               std::string& refusal) {
+    const schedule::Meeting& meeting = meetings()->At(m);
+    const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
+    PageQueue& queue = *queue_;
+    web::FetchedPage left;
+    web::Document odds;
+    std::string kindBase;
+    {
+        KindClock clock(driver_.Stats(), active_, 1);
+        const web::FetchedPage frameset = queue.Take(
+            web::RebaseAddress(race.oddsUrl, driver_.Service().Base()), meeting.pageUrl);
+        std::string src;
+        {
+            web::AddTime t(driver_.Stats().parsing);
+            const web::Document page = frameset.Read();
+            for (const web::Element& frame : page.ByTag("frame"))
+                if (frame.Name() == "Left") {
+                    src = web::TrimText(frame.Src());
+                    break;
+                }
+        }
+        const size_t at = src.find("RACER=");
+        if (at != std::string::npos) kindBase = src.substr(0, at + 6);
+        if (!src.empty()) {
+            left = queue.Take(src, frameset.url);
+            web::AddTime t(driver_.Stats().parsing);
+            odds = left.Read();
+        }
+        if (!IsOddsPage(odds)) {
+            // The browser shows the race (signing in again when the
+            // session has ended) and reads it.
+            const web::FetchedPage& shown = src.empty() ? frameset : left;
+            refusal = shown.Ok() ? ProblemOf(shown.Html(), [&] { return shown.Read(); })
+                                 : shown.problem;
+            if (refusal.empty()) refusal = "no odds page came";
+            if (shown.Ok()) keepRefused(1, m, r, shown.bytes);
+            return false;
+        }
+    }
+
+    // The bet types' pages the odds page offers, in the order they are read.
+    std::vector<int> kinds;
+    const std::vector<web::Option> offered = odds.Form("link").Field("SHIKILINK").Options();
+    for (int k = 2; k <= 7; ++k) {
+        if (!marks.Marked(m, r, k) || kindBase.empty()) continue;
+        const std::string code = std::to_string(KindPageCode(k));
+        for (const web::Option& option : offered)
+            if (option.value == code) kinds.push_back(k);
+    }
+    auto kindPage = [&](int k) {
+        return kindBase + std::to_string(r) + "&KINDINFOR=" + std::to_string(KindPageCode(k));
+    };
+    for (int k : kinds) queue.Plan(kindPage(k), left.url);
+
+    if (marks.Marked(m, r, 1)) {
+        KindClock clock(driver_.Stats(), active_, 1);
+        readFetched(1, m, r, left, odds, [&] {
+            std::string base;
+            if (showOdds(race, base) || (renewSession() && showOdds(race, base))) fetch(1, m, r, "");
+        });
+        miss(m, r, 1, "");
+    }
+
+    for (int k = 2; k <= 7 && !stopped(); ++k) {
+        if (!marks.Marked(m, r, k)) continue;
+        KindClock clock(driver_.Stats(), active_, k);
+        Progress(meeting.venue + RaceLabel(r) + std::string(KindLabel(k)));
+        if (kindBase.empty()) {
+            miss(m, r, k, "the odds page gives no address of the other bet types");
+            continue;
+        }
+        if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) {
+            miss(m, r, k, "the race's odds page does not offer this bet type");
+            continue;
+        }
+        const std::string address = kindPage(k);
+        httpLoadAndRead(k, m, r, address, left.url, [&] { loadAndRead(k, m, r, address); });
+        miss(m, r, k);
+    }
+    queue.Clear();
+    return true;
+}
+
+void Acquisition::httpLoadAndRead(int kind, int m, int r, const std::string& address,
+                                  const std::string& referrer,
+                                  const std::function<void()>& inBrowser) {
+    if (stopped()) return;
+    const web::FetchedPage page = queue_->Take(address, referrer);
+    web::Document document;
+    {
+        web::AddTime t(driver_.Stats().parsing);
+        document = page.Read();
+    }
+    // The first-horse pages a trio or trifecta page links to come next.
+    if (kind == 6 || kind == 7) {
+        std::set<std::string> links;
+        for (const web::Element& a : document.ByTag("a")) links.insert(a.Href());
+        std::vector<std::pair<std::string, std::string>> horses;
+        for (int h = 2; links.count(HorsePageAddress(address, h)) != 0; ++h)
+            horses.emplace_back(HorsePageAddress(address, h), address);
+        queue_->PlanNext(horses);
+    }
+    readFetched(kind, m, r, page, document, inBrowser);
+}
+
+void Acquisition::readFetched(int kind, int m, int r, const web::FetchedPage& page,
+                              const web::Document& document,
+                              const std::function<void()>& inBrowser) {
+    // The pages handed to the reader, in order: the page, then the horse
+    // pages of a trio or trifecta set (first horses 2 ..).
+    std::vector<web::FetchedPage> handed{page};
+    const HorsePage horses = [this, &handed](int horse) -> web::Document {
+        if (stopped()) return {};
+        handed.push_back(queue_->Take(HorsePageAddress(handed.front().address, horse),
+                                      handed.front().address));
+        web::AddTime t(driver_.Stats().parsing);
+        return handed.back().Read();
+    };
+    const auto problem = [this, &handed] {
+        const web::FetchedPage& last = handed.back();
+        if (!last.Ok()) return last.problem;
+        web::AddTime t(driver_.Stats().parsing);
+        return ProblemOf(last.Html(), [&last] { return last.Read(); });
+    };
+    const ReadResult result = settle(kind, m, r, readWith(kind, m, r, document, horses), problem);
+    // A refused page goes to the browser once.
+    if (!Refused(result) || stopped()) return;
+    for (size_t i = 0; i < handed.size(); ++i)
+        keepRefused(kind, m, r, handed[i].bytes, kind == 6 || kind == 7 ? static_cast<int>(i) + 1 : 0);
+    const std::string stoodIn = problem();
+    refetch(kind, m, r, stoodIn.empty() ? result.Text() : stoodIn, inBrowser);
+}
+
+void Acquisition::refetch(int kind, int m, int r, const std::string& refusal,
+                          const std::function<void()>& inBrowser) {
+    const schedule::Meeting& meeting = meetings()->At(m);
+    const std::string label = kind == kPayoutKind ? "払戻" : std::string(KindLabel(kind));
+    Progress(meeting.venue + (r > 0 ? RaceLabel(r) : std::string(" ")) + label +
+             kRefetchInBrowser);
+    lastRead_.reset();
+    inBrowser();
+    bool saved = lastRead_ && lastRead_->Saved();
+    if (ledger_ != nullptr)
+        if (auto it = ledger_->find({m, r, kind}); it != ledger_->end()) saved = it->second.saved;
+    if (active_ != nullptr) active_->refetched.push_back({m, r, kind, refusal, saved});
 }
 
 void Acquisition::resultPass(const AcquisitionMarks& marks) {
@@ -489,7 +669,16 @@ void Acquisition::resultPass(const AcquisitionMarks& marks) {
             continue;
         }
         KindClock clock(driver_.Stats(), active_, kResultKind);
-        load(meeting.pageUrl);
+        // By plain HTTP the meeting page is only the pages' referrer.
+        if (byHttp()) {
+            for (int r = 1; r <= 12; ++r) {
+                const std::string& address = meeting.races[static_cast<size_t>(r)].resultUrl;
+                if (marks.Marked(m, r, kResultKind) && !address.empty())
+                    queue_->Plan(address, meeting.pageUrl);
+            }
+        } else {
+            load(meeting.pageUrl);
+        }
         for (int r = 1; r <= 12 && !stopped(); ++r) {
             const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
             if (!marks.Marked(m, r, kResultKind)) continue;
@@ -498,9 +687,16 @@ void Acquisition::resultPass(const AcquisitionMarks& marks) {
                 continue;
             }
             Progress(meeting.venue + RaceLabel(r) + " 成績");
-            loadAndRead(kResultKind, m, r, race.resultUrl, meeting.pageUrl);
+            if (byHttp()) {
+                httpLoadAndRead(kResultKind, m, r, race.resultUrl, meeting.pageUrl, [&] {
+                    loadAndRead(kResultKind, m, r, race.resultUrl, meeting.pageUrl);
+                });
+            } else {
+                loadAndRead(kResultKind, m, r, race.resultUrl, meeting.pageUrl);
+            }
             miss(m, r, kResultKind);
         }
+        if (queue_) queue_->Clear();
     }
 }
 
@@ -513,7 +709,15 @@ void Acquisition::cardAndPayoutPass(const AcquisitionMarks& marks) {
             for (int r = 1; r <= 12; ++r) miss(m, r, kCardKind, "the meeting has no page address");
         } else if (marks.Marked(m, 0, kCardKind)) {
             KindClock clock(driver_.Stats(), active_, kCardKind);
-            load(meeting.pageUrl);
+            if (byHttp()) {
+                for (int r = 1; r <= 12; ++r) {
+                    const std::string& address = meeting.races[static_cast<size_t>(r)].cardUrl;
+                    if (marks.Marked(m, r, kCardKind) && !address.empty())
+                        queue_->Plan(address, meeting.pageUrl);
+                }
+            } else {
+                load(meeting.pageUrl);
+            }
             for (int r = 1; r <= 12 && !stopped(); ++r) {
                 const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
                 if (!marks.Marked(m, r, kCardKind)) continue;
@@ -522,9 +726,16 @@ void Acquisition::cardAndPayoutPass(const AcquisitionMarks& marks) {
                     continue;
                 }
                 Progress(meeting.venue + RaceLabel(r) + " 出馬表");
-                loadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl);
+                if (byHttp()) {
+                    httpLoadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl, [&] {
+                        loadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl);
+                    });
+                } else {
+                    loadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl);
+                }
                 miss(m, r, kCardKind);
             }
+            if (queue_) queue_->Clear();
         }
         if (settings_.Kinds[static_cast<size_t>(kPayoutKind - 1)] != 1 || stopped()) continue;
         KindClock clock(driver_.Stats(), active_, kPayoutKind);
@@ -534,10 +745,20 @@ void Acquisition::cardAndPayoutPass(const AcquisitionMarks& marks) {
             continue;
         }
         Progress(meeting.venue + " 払戻");
-        // The payout list shows the meeting whose page was shown last.
-        const std::string base = driver_.Service().ChooseBase(driver_.Page_Html());
-        load(meeting.pageUrl);
-        loadAndRead(kPayoutKind, m, 0, base + "?HANDLERR=P150S", meeting.pageUrl);
+        // The payout list shows the meeting whose page was shown last: its
+        // request goes only once the meeting page has come.
+        if (byHttp()) {
+            const std::string base = driver_.Service().Base();
+            queue_->Take(meeting.pageUrl, "");
+            httpLoadAndRead(kPayoutKind, m, 0, base + "?HANDLERR=P150S", meeting.pageUrl, [&] {
+                load(meeting.pageUrl);
+                loadAndRead(kPayoutKind, m, 0, base + "?HANDLERR=P150S", meeting.pageUrl);
+            });
+        } else {
+            const std::string base = driver_.Service().ChooseBase(driver_.Page_Html());
+            load(meeting.pageUrl);
+            loadAndRead(kPayoutKind, m, 0, base + "?HANDLERR=P150S", meeting.pageUrl);
+        }
         miss(m, 0, kPayoutKind);
     }
 }
@@ -574,64 +795,66 @@ bool Acquisition::WaitOddsPage() {
 }
 
 ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPage) {
-    schedule::MeetingSchedule& s = *meetings();
-    const schedule::Meeting& meeting = s.At(m);
-    const OddsTarget target{settings_.OdzDir, meeting.date, s.PreviousDayClose(),
-                            settings_.OdzSave == 0};
+    const auto problem = [this] { return serviceProblem(); };
     ReadResult result;
     if (kind >= kCardKind && !driver_.Page_Wait()) {
-        result = Result(ReadStatus::NotThePage, {}, "the page did not complete");
+        result = settle(kind, m, r, Result(ReadStatus::NotThePage, {}, "the page did not complete"),
+                        problem);
     } else {
-        const web::Document page = driver_.Page_Document();
-        const collector::Progress progress = [this](const std::string& text) {
-            this->Progress(text);
-        };
         const HorsePage horses = [this, &kindPage](int horse) -> web::Document {
             if (stopped() || !load(HorsePageAddress(kindPage, horse))) return {};
             return driver_.Page_Document();
         };
-        const std::string& folder = settings_.OdzDir;
-        Remainder t(driver_.Stats(), &web::DriverStats::reading);
-        switch (kind) {
-            case 1:
-                result = GetTan().Get_Tan(page, target);
-                break;
-            case 2:
-                result = GetWak().Get_Wak(page, target);
-                break;
-            case 3:
-                result = GetUma().Get_Uma(page, target);
-                break;
-            case 4:
-                result = GetTan2().Get_Tan2(page, target);
-                break;
-            case 5:
-                result = GetWide().Get_Wide(page, target);
-                break;
-            case 6:
-                result = GetFuk3().Get_Fuk3(page, target, horses, progress);
-                break;
-            case 7:
-                result = GetTan3().Get_Tan3(page, target, horses, progress);
-                break;
-            case kCardKind: {
-                GetDen den;
-                result = den.Get_Den(page, folder);
-                // The head count decides which kinds a race offers.
-                if (den.Tosu() > 0 && r >= 1 && r <= 12)
-                    s.At(m).races[static_cast<size_t>(r)].headCount = std::to_string(den.Tosu());
-                break;
-            }
-            case kResultKind:
-                result = GetSei().Get_Sei(page, folder);
-                break;
-            case kPayoutKind:
-                result = GetPay().Get_Pay(page, folder);
-                break;
-            default:
-                break;
-        }
+        result = settle(kind, m, r, readWith(kind, m, r, driver_.Page_Document(), horses), problem);
     }
+    if (Refused(result) && !stopped() && settings_.KeepRefused == 1 && driver_.Page_IsOpen())
+        keepRefused(kind, m, r, cp932::fromUtf8(driver_.Page_Html()));
+    return result;
+}
+
+ReadResult Acquisition::readWith(int kind, int m, int r, const web::Document& page,
+                                 const HorsePage& horses) {
+    schedule::MeetingSchedule& s = *meetings();
+    const schedule::Meeting& meeting = s.At(m);
+    const OddsTarget target{settings_.OdzDir, meeting.date, s.PreviousDayClose(),
+                            settings_.OdzSave == 0};
+    const collector::Progress progress = [this](const std::string& text) { this->Progress(text); };
+    const std::string& folder = settings_.OdzDir;
+    Remainder t(driver_.Stats(), &web::DriverStats::reading);
+    switch (kind) {
+        case 1:
+            return GetTan().Get_Tan(page, target);
+        case 2:
+            return GetWak().Get_Wak(page, target);
+        case 3:
+            return GetUma().Get_Uma(page, target);
+        case 4:
+            return GetTan2().Get_Tan2(page, target);
+        case 5:
+            return GetWide().Get_Wide(page, target);
+        case 6:
+            return GetFuk3().Get_Fuk3(page, target, horses, progress);
+        case 7:
+            return GetTan3().Get_Tan3(page, target, horses, progress);
+        case kCardKind: {
+            GetDen den;
+            ReadResult result = den.Get_Den(page, folder);
+            // The head count decides which kinds a race offers.
+            if (den.Tosu() > 0 && r >= 1 && r <= 12)
+                s.At(m).races[static_cast<size_t>(r)].headCount = std::to_string(den.Tosu());
+            return result;
+        }
+        case kResultKind:
+            return GetSei().Get_Sei(page, folder);
+        case kPayoutKind:
+            return GetPay().Get_Pay(page, folder);
+        default:
+            return {};
+    }
+}
+
+ReadResult Acquisition::settle(int kind, int m, int r, ReadResult result,
+                               const std::function<std::string()>& problem) {
     if (active_ != nullptr) active_->byKind[static_cast<size_t>(kind)].reads += 1;
     if (ledger_ != nullptr)
         if (auto it = ledger_->find({m, r, kind}); it != ledger_->end()) {
@@ -641,37 +864,81 @@ ReadResult Acquisition::fetch(int kind, int m, int r, const std::string& kindPag
             } else if (!result.Saved()) {
                 // A service page in place of the one asked for says more
                 // than the reader can.
-                const std::string problem = serviceProblem();
-                it->second.reason = problem.empty() ? result.Text() : problem;
+                const std::string stoodIn = problem();
+                it->second.reason = stoodIn.empty() ? result.Text() : stoodIn;
             }
         }
+    lastRead_ = result;
     if (hooks_.fetched) hooks_.fetched(FetchEvent{m, r, kind, result});
     return result;
+}
+
+void Acquisition::keepRefused(int kind, int m, int r, std::string_view bytes, int horse) {
+    if (settings_.KeepRefused != 1 || bytes.empty() || settings_.KeptPagesDir.empty()) return;
+    const schedule::Meeting& meeting = meetings()->At(m);
+    const std::string name = r > 0 ? race::RaceName(meeting.Key(), r) : meeting.Key();
+    std::string ext = kind == kPayoutKind ? ".pay" : std::string(KindExt(kind));
+    if (horse > 0) ext += (horse < 10 ? "-0" : "-") + std::to_string(horse);
+    const std::string path = KeepPage(settings_.KeptPagesDir, settings_.KeepRefusedBytes,
+                                      KeptPageName(name, ext, clock_::Now()), bytes);
+    if (!path.empty() && active_ != nullptr) ++active_->keptPages;
 }
 
 void Acquisition::MissingRaceCards() {
     schedule::MeetingSchedule* s = meetings();
     if (s == nullptr || !Directory作成::IsFolder(settings_.OdzDir)) return;
+    QueueScope scope(*this);
     for (int m = 1; m <= s->Count() && !stopped(); ++m) {
         schedule::Meeting& meeting = s->At(m);
         if (meeting.pageUrl.empty()) continue;
         infoProgress(meeting.venue + " 出馬表");
-        bool meetingShown = false;
-        for (int r = 1; r <= 12 && !stopped(); ++r) {
+        std::vector<int> missing;
+        for (int r = 1; r <= 12; ++r) {
             schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
             if (race.cardUrl.empty()) continue;
             std::error_code ec;
             const std::string card = RaceStemOf(settings_.OdzDir, meeting, r) + ".den";
             if (std::filesystem::exists(card, ec)) continue;
+            missing.push_back(r);
+            if (queue_) queue_->Plan(race.cardUrl, meeting.pageUrl);
+        }
+        bool meetingShown = false;
+        for (int r : missing) {
+            if (stopped()) break;
+            const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
             KindClock clock(driver_.Stats(), active_, kCardKind);
-            if (!meetingShown) {
-                load(meeting.pageUrl);
-                meetingShown = true;
+            auto inBrowser = [&] {
+                if (!meetingShown) {
+                    load(meeting.pageUrl);
+                    meetingShown = true;
+                }
+                infoProgress(meeting.venue + RaceLabel(r) + "出馬表");
+                if (load(race.cardUrl)) fetch(kCardKind, m, r, "");
+            };
+            if (!queue_) {
+                inBrowser();
+                continue;
             }
             infoProgress(meeting.venue + RaceLabel(r) + "出馬表");
-            if (load(race.cardUrl)) fetch(kCardKind, m, r, "");
+            httpLoadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl, inBrowser);
         }
+        if (queue_) queue_->Clear();
     }
+}
+
+Acquisition::QueueScope::QueueScope(Acquisition& run) : run_(run) {
+    web::PageFetcher* fetcher = run_.driver_.Fetcher();
+    if (run_.queue_ || fetcher == nullptr ||
+        run_.settings_.PageFetch != 設定::QuorinSettings::kFetchByHttp)
+        return;
+    fetcher->SetInFlight(run_.settings_.PageFetchInFlight);
+    run_.queue_ =
+        std::make_unique<PageQueue>(*fetcher, run_.driver_.Stats(), run_.driver_.Timing().attempt);
+    made_ = true;
+}
+
+Acquisition::QueueScope::~QueueScope() {
+    if (made_) run_.queue_.reset();
 }
 
 }  // namespace collector

@@ -8,6 +8,13 @@
 // information was read (the collector's steps of the meeting information
 // reader), whether a run or the window's meeting command read it.
 //
+// The pages that are only read (odds, race cards, results, payout lists)
+// come from the browser window, or, when the settings say so and the page
+// driver has a fetcher, by plain HTTP with the browser's session (a few
+// requests in flight, the pages still read in the run's order). A page the
+// readers refuse by HTTP is fetched once more in the browser, and the run
+// says so. Sign-in and the meeting information are always the browser's.
+//
 // Plain C++ on the page driver: the main window, ovat-collect and the tests
 // (FakeHost or Qt WebEngine) run the same code. All waiting is the page
 // driver's, which processes window events, so the window stays alive during
@@ -17,12 +24,16 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "collector/main/startup.h"  // kProgramName
 #include "collector/main/window_rules.h"
 #include "collector/readers/read_result.h"
+#include "collector/readers/triple_readers.h"  // HorsePage
+#include "collector/run/page_queue.h"
 #include "collector/schedule/acquisition.h"
 #include "shared/schedule/schedule.h"
 #include "shared/schedule/venues.h"
@@ -36,6 +47,9 @@ namespace collector {
 inline constexpr const char* kSigningIn = "OVATログイン。。。";
 inline constexpr const char* kMarking = "パドック読込中。。。";
 inline constexpr const char* kPayoutList = "払戻一覧";
+// After a page's place in a progress text: a page the readers refused by
+// plain HTTP is fetched again in the browser.
+inline constexpr const char* kRefetchInBrowser = "　ブラウザで再取得";
 // While status panel 3 shows kServiceStoppedPanel3 (window_rules.h),
 // progress texts leave it alone.
 
@@ -89,7 +103,22 @@ struct RunReport {
     std::vector<Unsaved> unsaved;  // the notSaved ones, in schedule order
     bool signedInAgain = false;    // the session ended during the passes and was renewed
     int leftoversRemoved = 0;      // files beside that a killed writer left in the odds folder
-    int pages = 0;                 // page loads
+    int pages = 0;                 // page loads (in the browser and by plain HTTP)
+    // The pages that are only read came by plain HTTP (the setting was on
+    // and the driver had a fetcher).
+    bool byHttp = false;
+    // Pages the readers refused by plain HTTP, each fetched again in the
+    // browser: which mark, why the reader refused it, whether the browser's
+    // page was saved.
+    struct Refetched {
+        int meeting = 0;
+        int race = 0;
+        int kind = 0;
+        std::string refusal;
+        bool saved = false;
+    };
+    std::vector<Refetched> refetched;  // kind 1: the race's odds pages when its odds page did not come
+    int keptPages = 0;  // refused pages kept for checking
     std::chrono::steady_clock::duration elapsed{};
     std::array<KindTime, kPayoutKind + 1> byKind{};  // index 1..10
 };
@@ -172,12 +201,45 @@ class Acquisition {
     using Ledger = std::map<std::array<int, 3>, Outcome>;
 
     void oddsPass(const AcquisitionMarks& marks);
+    // The odds pages of race `r` of meeting `m` in the browser window.
+    void browserOddsRace(const AcquisitionMarks& marks, int m, int r);
+    // Shows the race's odds page in the browser window; `kindBase` becomes
+    // the address of its bet types' pages up to "RACER=".
+    bool showOdds(const schedule::ScheduleRace& race, std::string& kindBase);
+    // The odds pages of a race by plain HTTP; false (nothing read) when its
+    // odds page did not come so (`refusal` says why): the browser then
+    // reads the race.
+    bool httpOddsRace(const AcquisitionMarks& marks, int m, int r, std::string& refusal);
+    // Fetches `address` by plain HTTP and reads it with the reader of
+    // `kind`; a refused page is fetched again in the browser by `inBrowser`.
+    void httpLoadAndRead(int kind, int m, int r, const std::string& address,
+                         const std::string& referrer, const std::function<void()>& inBrowser);
+    // Reads a page fetched by plain HTTP; kinds 6 and 7 walk their horse
+    // pages from the same fetcher. A refused page is kept (when set) and
+    // fetched again in the browser by `inBrowser`.
+    void readFetched(int kind, int m, int r, const web::FetchedPage& page,
+                     const web::Document& document, const std::function<void()>& inBrowser);
+    // Fetches a mark again in the browser by `inBrowser` and notes it in
+    // the run's report and progress.
+    void refetch(int kind, int m, int r, const std::string& refusal,
+                 const std::function<void()>& inBrowser);
     void resultPass(const AcquisitionMarks& marks);
     void cardAndPayoutPass(const AcquisitionMarks& marks);
     // Reads the page now shown with the reader of `kind` (1..10) for race
     // `race` of meeting `meeting`; kinds 6 and 7 walk their horse pages from
     // `kindPage`. A race card's head count goes into the schedule.
     ReadResult fetch(int kind, int meeting, int race, const std::string& kindPage);
+    // Hands `page` to the reader of `kind` (horse pages from `horses`).
+    ReadResult readWith(int kind, int meeting, int race, const web::Document& page,
+                        const HorsePage& horses);
+    // Ends the mark of a reader's call with its result (`problem` tells
+    // what service page stood in for the one asked for, "" none) and tells
+    // the hooks.
+    ReadResult settle(int kind, int meeting, int race, ReadResult result,
+                      const std::function<std::string()>& problem);
+    // Keeps a page the reader of `kind` refused (when the settings say so);
+    // the pages of a trio or trifecta set carry their first horse.
+    void keepRefused(int kind, int meeting, int race, std::string_view bytes, int horse = 0);
     bool stopped() const { return stop_; }
     bool load(const std::string& address);
     // Ends a mark of the walk without its file ("" reason: what the page
@@ -188,6 +250,12 @@ class Acquisition {
     // The service's page shown in its place (an error, not-in-service or
     // sign-in page, none at all); "" for any other page.
     std::string serviceProblem();
+    // The same of a page's HTML and (asked for only when needed) document.
+    static std::string ProblemOf(const std::string& html,
+                                 const std::function<web::Document()>& page);
+    // True when the pages that are only read come by plain HTTP (a walk
+    // or the missing race cards under way with the setting on).
+    bool byHttp() const;
     // After a step that failed: true when the session had ended (the
     // sign-in page came back) and it was signed in again, which a run does
     // once; the step is then tried again.
@@ -198,6 +266,19 @@ class Acquisition {
     void loadAndRead(int kind, int meeting, int race, const std::string& address,
                      const std::string& before = "");
     schedule::MeetingSchedule* meetings();
+    // Makes the queue of the HTTP way for its lifetime when the settings
+    // ask for it and none is there yet.
+    class QueueScope {
+      public:
+        explicit QueueScope(Acquisition& run);
+        ~QueueScope();
+        QueueScope(const QueueScope&) = delete;
+        QueueScope& operator=(const QueueScope&) = delete;
+
+      private:
+        Acquisition& run_;
+        bool made_ = false;
+    };
     void infoProgress(const std::string& text);
     void setPanel3(const std::string& text);
     Choices choices();
@@ -213,6 +294,8 @@ class Acquisition {
     RunReport* active_ = nullptr;  // the report of the run under way
     Ledger* ledger_ = nullptr;     // the marks of the walk under way
     std::string lastProgress_;
+    std::unique_ptr<PageQueue> queue_;  // the HTTP way's pages, while a walk is under way
+    std::optional<ReadResult> lastRead_;  // what the last reader call did
 };
 
 // The number and text of a run-time error as panel 3 shows them

@@ -160,6 +160,7 @@ bool Scheduler::Send_Start(int mode) {
         host_.signIn(host_.account ? host_.account() : 0);
     }
     開催::Bet_Times(list_, schedule_);
+    if (host_.markFromVotes) host_.markFromVotes();
     if (host_.listChanged) host_.listChanged();
 
     host_.panel(1, std::string(kWaitingText));
@@ -218,12 +219,25 @@ void Scheduler::Send_Tick() {
 
     const std::string date = firstMeetingDate();
     bool anyDue = false;
+    int closedUnsent = 0;
     for (bets::BetRow& row : list_.Rows()) {
         std::string& mark = row[bets::Mark];
         if (!mark.empty() && mark != bets::kWaiting) continue;
         const std::string& time = row[bets::Time];
         const std::string due = time.empty() ? nowText : DueMoment(date, time, lead);
         if (due.empty()) continue;  // no time to send by: left as it is
+        // A row still unsent a minute after its post time (a submission
+        // that failed until then, a restart after it) can no longer be
+        // bought: "×", so that the results never count it as bought.
+        const std::string& post = row[bets::PostTime].empty() ? time : row[bets::PostTime];
+        if (!post.empty() && mark.empty()) {
+            const std::string closed = DueMoment(date, post, -1);
+            if (!closed.empty() && closed <= nowText) {
+                mark = bets::kNotToSend;
+                ++closedUnsent;
+                continue;
+            }
+        }
         if (due <= nowText) {
             mark.clear();
             anyDue = true;
@@ -231,6 +245,11 @@ void Scheduler::Send_Tick() {
             mark = bets::kWaiting;
             keepEarliest(nextDue_, due, nowText);
         }
+    }
+
+    if (closedUnsent > 0) {
+        host_.panel(1, std::string(kClosedUnsentText) + std::to_string(closedUnsent) + "件");
+        if (host_.listChanged) host_.listChanged();
     }
 
     bool checkCome = false;
@@ -245,7 +264,21 @@ void Scheduler::Send_Tick() {
         }
     }
 
+    // Judging the results marks an unmarked row of a race that has its
+    // result as bought ("○"): rows still to be sent are kept out of it, so
+    // that a row whose submission failed is never counted as bought.
+    std::vector<size_t> unsent;
+    for (size_t i = 0; i < list_.Rows().size(); ++i) {
+        std::string& mark = list_.Rows()[i][bets::Mark];
+        if (!mark.empty()) continue;
+        mark = bets::kWaiting;
+        unsent.push_back(i);
+    }
     const SchedulerSteps::Results results = steps_.results(list_);
+    for (size_t i : unsent) {
+        std::string& mark = list_.Rows()[i][bets::Mark];
+        if (mark == bets::kWaiting) mark.clear();
+    }
     if (!results.panel5.empty()) host_.panel(5, results.panel5);
     if (!results.panel6.empty()) host_.panel(6, results.panel6);
     if (!results.panel7.empty()) host_.panel(7, results.panel7);
@@ -301,6 +334,12 @@ void Scheduler::Send_Tick() {
             host_.betSend(mode_);
             host_.panel(1, std::string(kVoteEndedText));
             if (host_.listChanged) host_.listChanged();
+            // Rows the submission could not send (an error page, the
+            // service out of service) are tried again from the next minute
+            // while their race is on sale, not only at the next row's time.
+            if (std::any_of(list_.Rows().begin(), list_.Rows().end(),
+                            [](const bets::BetRow& r) { return r[bets::Mark].empty(); }))
+                nextDue_ = clock_::YyyymmddHhmm(now + std::chrono::minutes(1));
             if (mode_ == kModeSend || mode_ == kModeConfirm) {
                 if (sendTimer_) Send_End();
             } else if (mode_ == kModeForce || mode_ == kModeBulk) {

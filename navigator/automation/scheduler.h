@@ -37,6 +37,9 @@ inline constexpr std::string_view kLossStopText = "損失停止";
 inline constexpr std::string_view kProfitStopText = "利益停止";
 inline constexpr std::string_view kNoBetsText = "買目がありません";
 inline constexpr std::string_view kReservationErrorText = "予約設定エラー";
+// Panel 1 when rows could not be sent before their race closed: they are
+// marked "×", never counted as bought.
+inline constexpr std::string_view kClosedUnsentText = "締切 未送出 ";
 
 enum class State { Idle, Reservation, Sending };
 
@@ -86,6 +89,10 @@ struct SchedulerHost {
     std::function<bool()> runMinimised;
     // The current account, 0..2 (optional; 0 without).
     std::function<int()> account;
+    // Gives the rows what the day's votes already did (after a restart the
+    // list read again from its bet file has no marks): bought rows "○" or
+    // "×", rows of a vote whose answer was lost "△" (optional).
+    std::function<void()> markFromVotes;
 };
 
 // The list steps of a send tick. The defaults work on the files of the

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "navigator/automation/vote_journal.h"
 #include "navigator/main/main_commands.h"
 #include "shared/records/bank_file.h"
 #include "shared/schedule/ovatinfo.h"
@@ -63,6 +64,11 @@ void FillServiceHost(SchedulerHost& host, navigator::MainCommands& commands,
         return commands.ReadBetFile(path, 0).changed;
     };
     host.account = [&commands] { return commands.Account(); };
+    host.markFromVotes = [&commands] {
+        VoteJournal journal(commands.Data().programFolder, clock_::Yyyymmdd(clock_::Now()));
+        journal.Load();
+        journal.Apply(commands.List());
+    };
     host.runMinimised = [&commands] { return commands.runMinimised; };
     host.reloadSchedule = [&commands] { navigator::LoadSchedule(commands.Data()); };
 }

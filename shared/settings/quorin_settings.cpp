@@ -1,5 +1,7 @@
 #include "shared/settings/quorin_settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "shared/race/cp932.h"
@@ -56,6 +58,11 @@ class QuorinLines {
     std::vector<std::string_view> lines_;
 };
 
+// A size in bytes: the leading number, rounded, 0 .. 1e15.
+long long ByteCount(std::string_view text) {
+    return std::llround(std::clamp(受渡::LeadingNumber(text), 0.0, 1e15));
+}
+
 }  // namespace
 
 std::string QuorinFolder(std::string_view stored) {
@@ -86,6 +93,18 @@ std::vector<std::string> Settings_Load(QuorinSettings& s, std::string_view progr
     s.WindowState = q.Number("WindowState");
     s.frmMainTop = q.Number("frmMainTop");
     s.frmMainLeft = q.Number("frmMainLeft");
+    s.PageFetch = q.Number("PageFetch") == QuorinSettings::kFetchByHttp
+                      ? QuorinSettings::kFetchByHttp
+                      : QuorinSettings::kFetchInBrowser;
+    s.PageFetchInFlight = q.Text("PageFetchInFlight")
+                              ? std::clamp(q.Number("PageFetchInFlight"), 1,
+                                           QuorinSettings::kDefaultFetchInFlight)
+                              : QuorinSettings::kDefaultFetchInFlight;
+    s.KeepRefused = q.Number("KeepRefused") != 0 ? 1 : 0;
+    s.KeepRefusedBytes = QuorinSettings::kDefaultKeptBytes;
+    if (const std::optional<std::string_view> cap = q.Text("KeepRefusedBytes"))
+        s.KeepRefusedBytes = ByteCount(*cap);
+    s.KeptPagesDir = ProgramFile(programFolder, kKeptPagesFolder) + "/";
     s.BrowserMode.reset();
     if (const std::optional<std::string_view> mode = q.Text(kBrowserModeKey))
         s.BrowserMode = cp932::toUtf8(sjis::trim(*mode));
@@ -118,6 +137,15 @@ bool Settings_Save(const QuorinSettings& s, std::string_view programFolder,
     line("[Preview Window]");
     number("frmMainTop", s.frmMainTop);
     number("frmMainLeft", s.frmMainLeft);
+    const QuorinSettings defaults;
+    if (s.PageFetch != defaults.PageFetch || s.PageFetchInFlight != defaults.PageFetchInFlight ||
+        s.KeepRefused != defaults.KeepRefused || s.KeepRefusedBytes != defaults.KeepRefusedBytes) {
+        line("[Page Fetch]");
+        number("PageFetch", s.PageFetch);
+        number("PageFetchInFlight", s.PageFetchInFlight);
+        number("KeepRefused", s.KeepRefused);
+        line("KeepRefusedBytes=" + std::to_string(s.KeepRefusedBytes));
+    }
     if (s.BrowserMode) {
         line("[" + std::string(kBrowserModeSection) + "]");
         line(std::string(kBrowserModeKey) + "=" + cp932::fromUtf8(*s.BrowserMode));

@@ -28,7 +28,29 @@ struct QuorinSettings {
     // "Quorin.exe=" under "[FEATURE_BROWSER_EMULATION]", written only once
     // set. Nothing when the file has no such line.
     std::optional<std::string> BrowserMode;
+
+    // How the pages that are only read (odds, race cards, results, payout
+    // lists) are fetched, "PageFetch": kFetchInBrowser (the default) in the
+    // browser window, kFetchByHttp by plain HTTP with the browser's session.
+    int PageFetch = 0;
+    // Requests in flight at once by plain HTTP, "PageFetchInFlight": 1 or 2.
+    int PageFetchInFlight = kDefaultFetchInFlight;
+    // Pages the readers refused are kept ("KeepRefused" = 1) in
+    // KeptPagesDir, which holds at most "KeepRefusedBytes" bytes (the
+    // oldest pages go first).
+    int KeepRefused = 0;
+    long long KeepRefusedBytes = kDefaultKeptBytes;
+    // "<program folder>/RefusedPages/" once loaded; not stored.
+    std::string KeptPagesDir;
+
+    static constexpr int kFetchInBrowser = 0;
+    static constexpr int kFetchByHttp = 1;
+    static constexpr int kDefaultFetchInFlight = 2;
+    static constexpr long long kDefaultKeptBytes = 20LL * 1024 * 1024;
 };
+
+// The folder of kept pages below the program folder.
+inline constexpr std::string_view kKeptPagesFolder = "RefusedPages";
 
 inline constexpr std::string_view kBrowserModeSection = "FEATURE_BROWSER_EMULATION";
 inline constexpr std::string_view kBrowserModeKey = "Quorin.exe";
@@ -37,8 +59,9 @@ inline constexpr std::string_view kBrowserModeKey = "Quorin.exe";
 // program folder. Returns what was passed over, one message each.
 std::vector<std::string> Settings_Load(QuorinSettings& s, std::string_view programFolder);
 
-// Writes "Quorin.ini" whole, in its fixed order of lines, then the browser
-// mode when it is set. False on failure
+// Writes "Quorin.ini" whole, in its fixed order of lines, then the way of
+// fetching pages when it differs from the defaults, then the browser mode
+// when it is set. False on failure
 // (the old file then stays as it was).
 bool Settings_Save(const QuorinSettings& s, std::string_view programFolder,
                    std::string_view version);

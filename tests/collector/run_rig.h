@@ -1,7 +1,8 @@
 #pragma once
 // A collection run against the stand-in service: its page driver, sign-in
 // client and run with everything they show kept for the test. The windows
-// are FakeWindows served by ovat-sim's library in this process (no browser).
+// are FakeWindows served by ovat-sim's library in this process (no browser),
+// and so is the driver's fetcher of pages without the browser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,9 @@ class RunRig {
         : site(simOptions), settings(CollectorSettings(home.path().string() + "/Odz/")) {
         std::filesystem::create_directories(settings.OdzDir);
         driver = site.Driver(web::Program::kQuorin, &windows);
+        // Used only when the settings choose plain HTTP.
+        driver->SetFetcher(site.Fetcher());
+        settings.KeptPagesDir = Home() + "RefusedPages/";
         client = std::make_unique<ログイン::Client>(*driver, Home(), meetings);
         client->settleMs = 0;
         run = std::make_unique<collector::Acquisition>(*driver, *client, settings, venues, stop,

@@ -61,6 +61,10 @@ class SchedulerTest : public ::testing::Test {
         // The submission sends every row with an empty mark.
         h.betSend = [this](int mode) {
             modes.push_back(mode);
+            if (failingSends > 0) {  // an error page, the service out of service
+                --failingSends;
+                return;
+            }
             std::vector<std::string> batch;
             for (bets::BetRow& r : list.Rows())
                 if (r[bets::Mark].empty()) {
@@ -79,8 +83,10 @@ class SchedulerTest : public ::testing::Test {
         SchedulerSteps s;
         s.oddsLookup = [](bets::BetList&) {};
         s.stakes = [](bets::BetList&) { return std::string(); };
-        s.results = [this](bets::BetList&) {
+        s.results = [this](bets::BetList& judged) {
             ++resultRuns;
+            marksJudged.clear();
+            for (const bets::BetRow& r : judged.Rows()) marksJudged.push_back(r[bets::Mark]);
             return results;
         };
         s.dayPL = [this](const std::string& date) {
@@ -111,7 +117,8 @@ class SchedulerTest : public ::testing::Test {
     std::unique_ptr<Scheduler> scheduler;
 
     std::map<int, std::string> panels;
-    std::vector<std::string> errors, warnings, filesRead, dayDates;
+    std::vector<std::string> errors, warnings, filesRead, dayDates, marksJudged;
+    int failingSends = 0;
     std::vector<int> signIns, modes;
     std::vector<std::vector<std::string>> sent;
     std::array<bool, 3> timers{};
@@ -205,6 +212,61 @@ TEST_F(SchedulerTest, AnIdleTickSkipsItsWorkUntilTheEarlierMark) {
     setNow(at(16, 10));
     scheduler->Tick();
     EXPECT_EQ(resultRuns, runs + 1);
+}
+
+// A submission that sends nothing is tried again from the next minute (not
+// only at the next row's time), and a row still unsent a minute after its
+// post can no longer be bought: "×", never left for the results to count.
+TEST_F(SchedulerTest, AFailedSubmissionIsTriedEachMinuteUntilItsRaceCloses) {
+    settings.BetTime = 5;
+    struct Case {
+        int failing;               // submissions that fail from 15:25 on
+        std::vector<int> minutes;  // minutes of 15:xx ticked
+        int submissions;
+        std::string mark;  // row 1 afterwards
+    };
+    for (const Case& c : std::vector<Case>{{1, {25, 26}, 2, "○"},
+                                           {3, {25, 26, 27, 28}, 4, "○"},
+                                           {99, {25, 26, 29, 30, 31, 32}, 4, "×"}}) {
+        SCOPED_TRACE(c.failing);
+        list.Clear();
+        list.Add(timed("1", "15:30"));  // due 15:25
+        list.Add(timed("2", "16:00"));  // due 15:55
+        list.Add(timed("2", "16:00"));
+        list.Row(3)[bets::Mark] = bets::kSent;  // checked at 16:10
+        list.Row(3)[bets::PostTime] = "16:00";
+        modes.clear();
+        panels.clear();
+        failingSends = c.failing;
+        setNow(at(10, 0));
+        makeScheduler();
+        ASSERT_TRUE(scheduler->Send_Start(kModeBulk));
+        for (int m : c.minutes) {
+            setNow(at(15, m));
+            scheduler->Tick();
+            // Another tick in the same minute does not post again.
+            setNow(at(15, m, 30));
+            scheduler->Tick();
+        }
+        EXPECT_EQ(static_cast<int>(modes.size()), c.submissions);
+        EXPECT_EQ(list.Row(1)[bets::Mark], c.mark);
+        EXPECT_EQ(list.Row(2)[bets::Mark], bets::kWaiting);
+        if (c.mark == "×") {
+            EXPECT_EQ(panels[1], std::string(kClosedUnsentText) + "1件");
+        }
+    }
+}
+
+// Judging the results marks an unmarked row of a race with a result as
+// bought; a row due for sending is kept out of that and sent.
+TEST_F(SchedulerTest, RowsDueAreNotJudgedAsBought) {
+    list.Add(timed("1", "15:30"));
+    ASSERT_TRUE(scheduler->Send_Start(kModeBulk));
+    setNow(at(15, 30));
+    scheduler->Tick();
+    EXPECT_EQ(marksJudged, std::vector<std::string>{"△"});
+    EXPECT_EQ(list.Row(1)[bets::Mark], bets::kSent);
+    EXPECT_EQ(sent, (std::vector<std::vector<std::string>>{{"1 100"}}));
 }
 
 TEST_F(SchedulerTest, TheLossRuleHoldsEveryRowThatWouldPassTheLimit) {

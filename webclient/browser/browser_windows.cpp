@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include "webclient/driver/page_rules.h"
+#include "webclient/fetch/http_fetcher.h"
 
 namespace web {
 namespace {
@@ -229,9 +230,13 @@ QWebEnginePage* OpenUserWindow() {
 }
 
 std::unique_ptr<PageDriver> MakePageDriver(Program program) {
-    return std::make_unique<PageDriver>(
+    auto driver = std::make_unique<PageDriver>(
         program, [program] { return std::make_unique<FrmIE>(program); },
         [] { return std::make_unique<OutsideBrowser>(); });
+    // The collector may fetch the pages it only reads without the browser.
+    if (program == Program::kQuorin)
+        driver->SetFetcher(std::make_unique<HttpFetcher>(SharedProfile()));
+    return driver;
 }
 
 }  // namespace web

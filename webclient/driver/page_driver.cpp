@@ -59,6 +59,20 @@ void PageDriver::collectRefused() {
     }
 }
 
+void PageDriver::SetFetcher(std::unique_ptr<PageFetcher> fetcher) {
+    fetcher_ = std::move(fetcher);
+    if (!fetcher_) return;
+    fetcher_->onRefused = [this](const std::string& text) {
+        if (onRefused) onRefused(text);
+        refused_.push_back(text);
+    };
+}
+
+PageFetcher* PageDriver::Fetcher() {
+    if (fetcher_) fetcher_->SetOrigins(service_.Origins());
+    return fetcher_.get();
+}
+
 BrowserWindow& PageDriver::Page_Open() {
     unloadPending_ = false;
     if (!window_) {

@@ -22,6 +22,7 @@
 
 #include "webclient/browser/browser_host.h"
 #include "webclient/driver/page_rules.h"
+#include "webclient/fetch/page_fetcher.h"
 
 namespace web {
 
@@ -91,6 +92,13 @@ class PageDriver {
     bool SendStop() const { return sendStop_; }
     void SetSendStop(bool stop) { sendStop_ = stop; }
 
+    // ----- Pages fetched without the browser -----
+    // The fetcher that shares the browser's session (none unless given).
+    // It follows the service's origins as they are now set, and its
+    // refusals join Refused().
+    void SetFetcher(std::unique_ptr<PageFetcher> fetcher);
+    PageFetcher* Fetcher();
+
     // ----- The program's browser window -----
     bool Page_IsOpen() const { return windowAlive(); }
     // Creates the window when it is not open yet (without showing it).
@@ -147,6 +155,7 @@ class PageDriver {
     WindowFactory makeOutside_;
     std::unique_ptr<BrowserWindow> window_;
     std::unique_ptr<BrowserWindow> outside_;
+    std::unique_ptr<PageFetcher> fetcher_;
     std::vector<std::unique_ptr<BrowserWindow>> retired_;  // closed during an operation
     ServiceAddresses service_;
     DriverTiming timing_;

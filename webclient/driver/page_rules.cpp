@@ -115,6 +115,16 @@ std::string RequestRefusal(const BrowserRequest& request,
     return what + "サービス以外のアドレスへは送信しません";
 }
 
+std::string FetchRefusal(std::string_view address, const std::vector<std::string>& serviceOrigins) {
+    const std::string what = "GET " + shownAddress(address) + ": ";
+    if (const AddressCheck check = CheckServiceAddress(address); !check.ok)
+        return what + check.message;
+    const std::string origin = url::Origin(address);
+    for (const std::string& service : serviceOrigins)
+        if (origin == service) return "";
+    return what + "サービス以外のアドレスへは送信しません";
+}
+
 std::string RebaseAddress(std::string_view address, std::string_view base) {
     url::Parts b = url::Split(base);
     url::Parts a = url::Split(address);

@@ -106,6 +106,12 @@ struct BrowserRequest {
 std::string RequestRefusal(const BrowserRequest& request,
                            const std::vector<std::string>& serviceOrigins, bool userWindow);
 
+// The rule of the pages fetched without the browser (webclient/fetch): they
+// carry the session cookie, so they go only to an origin of the service,
+// and plain http only to this machine. "" when the address may be fetched;
+// else why not, with the address (no query, no user info), for the user.
+std::string FetchRefusal(std::string_view address, const std::vector<std::string>& serviceOrigins);
+
 // `address` with its scheme and host (and port) taken from `base`: a
 // meeting page's address moved to the service host chosen for the session.
 std::string RebaseAddress(std::string_view address, std::string_view base);
