@@ -59,7 +59,8 @@ KindReading ReadKind(int kind, const web::Document& page, const OddsTarget& targ
     return k;
 }
 
-std::string ServicePageProblem(std::string_view html, const web::Document& page) {
+std::string ServicePageProblem(std::string_view html,
+                               const std::function<web::Document()>& page) {
     switch (web::ClassifyPage(web::UpperAscii(html))) {
         case web::PageVerdict::kCannotDisplay:
             return "the page cannot be displayed (ページを表示できません)";
@@ -70,7 +71,7 @@ std::string ServicePageProblem(std::string_view html, const web::Document& page)
         default:
             break;
     }
-    if (web::IsSignInPage(page)) return "the session has ended (the sign-in page came back)";
+    if (web::IsSignInPage(page())) return "the session has ended (the sign-in page came back)";
     return "";
 }
 

@@ -2,6 +2,7 @@
 // The page reader of every reader kind: the information kinds 1..9
 // (collector/schedule) and the payout list (kPayoutKind). A collection run
 // and the offline page checker hand a page to its reader through here.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ KindReading ReadKind(int kind, const web::Document& page, const OddsTarget& targ
 
 // The service's own page shown in place of the one asked for: an error
 // page, "not in service", the sign-in page of an ended session, a page the
-// browser could not show; "" for any other page. `html` is the page's HTML.
-std::string ServicePageProblem(std::string_view html, const web::Document& page);
+// browser could not show; "" for any other page. `html` is the page's HTML;
+// `page` gives its document, asked for only when the HTML does not tell.
+std::string ServicePageProblem(std::string_view html,
+                               const std::function<web::Document()>& page);
 
 }  // namespace collector

@@ -8,11 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "collector/readers/pair_readers.h"
-#include "collector/readers/race_card_reader.h"
-#include "collector/readers/result_readers.h"
-#include "collector/readers/triple_readers.h"
-#include "collector/readers/win_readers.h"
+#include "collector/readers/page_kinds.h"
 #include "collector/run/kept_pages.h"
 #include "shared/race/cp932.h"
 #include "shared/race/naming.h"
@@ -368,18 +364,7 @@ std::string Acquisition::serviceProblem() {
 
 std::string Acquisition::ProblemOf(const std::string& html,
                                    const std::function<web::Document()>& page) {
-    switch (web::ClassifyPage(web::UpperAscii(html))) {
-        case web::PageVerdict::kCannotDisplay:
-            return "the page cannot be displayed (ページを表示できません)";
-        case web::PageVerdict::kNotInService:
-            return "the service is not in service (サービスしておりません)";
-        case web::PageVerdict::kError:
-            return "the service answered with an error page (エラー)";
-        default:
-            break;
-    }
-    if (web::IsSignInPage(page())) return "the session has ended (the sign-in page came back)";
-    return "";
+    return ServicePageProblem(html, page);
 }
 
 bool Acquisition::byHttp() const {
@@ -819,38 +804,12 @@ ReadResult Acquisition::readWith(int kind, int m, int r, const web::Document& pa
     const OddsTarget target{settings_.OdzDir, meeting.date, s.PreviousDayClose(),
                             settings_.OdzSave == 0};
     const collector::Progress progress = [this](const std::string& text) { this->Progress(text); };
-    const std::string& folder = settings_.OdzDir;
     Remainder t(driver_.Stats(), &web::DriverStats::reading);
-    switch (kind) {
-        case 1:
-            return GetTan().Get_Tan(page, target);
-        case 2:
-            return GetWak().Get_Wak(page, target);
-        case 3:
-            return GetUma().Get_Uma(page, target);
-        case 4:
-            return GetTan2().Get_Tan2(page, target);
-        case 5:
-            return GetWide().Get_Wide(page, target);
-        case 6:
-            return GetFuk3().Get_Fuk3(page, target, horses, progress);
-        case 7:
-            return GetTan3().Get_Tan3(page, target, horses, progress);
-        case kCardKind: {
-            GetDen den;
-            ReadResult result = den.Get_Den(page, folder);
-            // The head count decides which kinds a race offers.
-            if (den.Tosu() > 0 && r >= 1 && r <= 12)
-                s.At(m).races[static_cast<size_t>(r)].headCount = std::to_string(den.Tosu());
-            return result;
-        }
-        case kResultKind:
-            return GetSei().Get_Sei(page, folder);
-        case kPayoutKind:
-            return GetPay().Get_Pay(page, folder);
-        default:
-            return {};
-    }
+    const KindReading read = ReadKind(kind, page, target, horses, progress);
+    // The head count decides which kinds a race offers.
+    if (kind == kCardKind && read.tosu > 0 && r >= 1 && r <= 12)
+        s.At(m).races[static_cast<size_t>(r)].headCount = std::to_string(read.tosu);
+    return read.result;
 }
 
 ReadResult Acquisition::settle(int kind, int m, int r, ReadResult result,

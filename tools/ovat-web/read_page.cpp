@@ -301,7 +301,7 @@ int ReadPage(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // A page the service shows in place of the one asked for says more
     // than the reader can.
     const std::string servicePage =
-        read.result.Saved() ? std::string() : collector::ServicePageProblem(firstHtml, pages.front());
+        read.result.Saved() ? std::string() : collector::ServicePageProblem(firstHtml, [&pages] { return pages.front(); });
     if (!servicePage.empty()) j.key("service_page").value(servicePage);
     if (!read.result.file.empty())
         j.key("file").value(without(read.result.file, scratch.path() + "/"));
