@@ -62,11 +62,12 @@ double Speed() { return rate(); }
 std::string StartClock(const std::string& clock, const std::string& speed, bool& set) {
     set = false;
     const int from = clock.empty() ? -1 : SecondOfDay(clock);
-    double rate = 1;
+    double pace = 1;
     if (!clock.empty() && from < 0) return "--clock takes a time HH:MM or HH:MM:SS";
-    if (!speed.empty() && !ParseSpeed(speed, rate)) return "--speed takes a number from 0.1 to 3600";
+    if (!speed.empty() && !ParseSpeed(speed, pace))
+        return "--speed takes a number from 0.1 to 3600";
     if (clock.empty() && speed.empty()) return "";
-    RunFrom(from >= 0 ? from : SecondOfDayOf(Now()), rate);
+    RunFrom(from >= 0 ? from : SecondOfDayOf(Now()), pace);
     set = true;
     return "";
 }
