@@ -34,8 +34,9 @@ std::string OddsHeaderProblem(const web::Document& page, const OddsHeader& heade
     if (header.Baba.empty())
         add(list("PLACE") ? "場名の選択 PLACE が空です" : "場名の選択 PLACE がありません");
     if (header.Race <= 0)
-        add(!list("Race") ? std::string("レースの選択 Race がありません")
-                          : "レースの選択 Race「" + SelectedText(page, "Race") + "」が番号ではありません");
+        add(!list("Race")
+                ? std::string("レースの選択 Race がありません")
+                : "レースの選択 Race「" + SelectedText(page, "Race") + "」が番号ではありません");
     return problem;
 }
 
@@ -124,7 +125,8 @@ std::string MissingCombos(odds::ComboOrder order, int tosu, const std::vector<od
     const int count = odds::ComboCount(order, tosu);
     std::vector<bool> seen(static_cast<size_t>(count) + 1, false);
     for (const odds::Combo& c : given)
-        if (const int p = odds::Position(order, c, tosu); p > 0) seen[static_cast<size_t>(p)] = true;
+        if (const int p = odds::Position(order, c, tosu); p > 0)
+            seen[static_cast<size_t>(p)] = true;
     constexpr int kShown = 5;
     std::string text;
     int missing = 0;

@@ -27,13 +27,27 @@ KindReading ReadKind(int kind, const web::Document& page, const OddsTarget& targ
         return reader;
     };
     switch (kind) {
-        case 1: odds(GetTan(), &GetTan::Get_Tan); break;
-        case 2: odds(GetWak(), &GetWak::Get_Wak); break;
-        case 3: odds(GetUma(), &GetUma::Get_Uma); break;
-        case 4: odds(GetTan2(), &GetTan2::Get_Tan2); break;
-        case 5: odds(GetWide(), &GetWide::Get_Wide); break;
-        case 6: triple(GetFuk3(), &GetFuk3::Get_Fuk3); break;
-        case 7: k.den3 = triple(GetTan3(), &GetTan3::Get_Tan3).Den3File(); break;
+        case 1:
+            odds(GetTan(), &GetTan::Get_Tan);
+            break;
+        case 2:
+            odds(GetWak(), &GetWak::Get_Wak);
+            break;
+        case 3:
+            odds(GetUma(), &GetUma::Get_Uma);
+            break;
+        case 4:
+            odds(GetTan2(), &GetTan2::Get_Tan2);
+            break;
+        case 5:
+            odds(GetWide(), &GetWide::Get_Wide);
+            break;
+        case 6:
+            triple(GetFuk3(), &GetFuk3::Get_Fuk3);
+            break;
+        case 7:
+            k.den3 = triple(GetTan3(), &GetTan3::Get_Tan3).Den3File();
+            break;
         case kCardKind: {
             GetDen r;
             k.result = r.Get_Den(page, folder);
@@ -59,8 +73,7 @@ KindReading ReadKind(int kind, const web::Document& page, const OddsTarget& targ
     return k;
 }
 
-std::string ServicePageProblem(std::string_view html,
-                               const std::function<web::Document()>& page) {
+std::string ServicePageProblem(std::string_view html, const std::function<web::Document()>& page) {
     switch (web::ClassifyPage(web::UpperAscii(html))) {
         case web::PageVerdict::kCannotDisplay:
             return "the page cannot be displayed (ページを表示できません)";

@@ -35,7 +35,6 @@ KindReading ReadKind(int kind, const web::Document& page, const OddsTarget& targ
 // page, "not in service", the sign-in page of an ended session, a page the
 // browser could not show; "" for any other page. `html` is the page's HTML;
 // `page` gives its document, asked for only when the HTML does not tell.
-std::string ServicePageProblem(std::string_view html,
-                               const std::function<web::Document()>& page);
+std::string ServicePageProblem(std::string_view html, const std::function<web::Document()>& page);
 
 }  // namespace collector

@@ -95,11 +95,12 @@ ReadResult GetDen::Get_Den(const web::Document& page, const std::string& oddsFol
     c.Date = Yyyymmdd(head.date);
     if (c.Baba.empty() || c.Race.empty() || c.Date.empty()) {
         if (TablesOfClass(page, "tbl_01 tbl_01_sub").empty())
-            return Result(ReadStatus::NotThePage, {}, "出馬表の見出しの表 tbl_01 tbl_01_sub がありません");
+            return Result(ReadStatus::NotThePage, {},
+                          "出馬表の見出しの表 tbl_01 tbl_01_sub がありません");
         std::string missing;
-        for (const auto& [empty, what] : {std::pair{c.Baba.empty(), "場名"},
-                                          std::pair{c.Date.empty(), "日付"},
-                                          std::pair{c.Race.empty(), "レース"}})
+        for (const auto& [empty, what] :
+             {std::pair{c.Baba.empty(), "場名"}, std::pair{c.Date.empty(), "日付"},
+              std::pair{c.Race.empty(), "レース"}})
             if (empty) missing += (missing.empty() ? "" : "・") + std::string(what);
         return Result(ReadStatus::NotThePage, {}, "出馬表の見出しに" + missing + "がありません");
     }
@@ -199,8 +200,9 @@ ReadResult GetDen::Get_Den(const web::Document& page, const std::string& oddsFol
             n = h;
         }
     if (n == 0)
-        return Result(ReadStatus::Incomplete, file,
-                      entryTable ? "表「出 走 表」に馬番の行がありません" : "表「出 走 表」がありません");
+        return Result(
+            ReadStatus::Incomplete, file,
+            entryTable ? "表「出 走 表」に馬番の行がありません" : "表「出 走 表」がありません");
     // The header counts the runners: a table that ends before them is a
     // page cut short.
     if (const int runners = Number(head.runners); Contains(head.runners, "頭") && runners > n)

@@ -173,8 +173,7 @@ ReadResult GetSei::Get_Sei(const web::Document& page, const std::string& oddsFol
         return Result(ReadStatus::NotYet, file, "着順がまだありません");
     if (stem.empty()) {
         std::string missing;
-        if (sei_.Baba.empty() || sei_.Race.empty())
-            missing = "場名・レース（race_name1）";
+        if (sei_.Baba.empty() || sei_.Race.empty()) missing = "場名・レース（race_name1）";
         if (sei_.Date.empty())
             missing += (missing.empty() ? "" : "、") + std::string("日付（天候の欄）");
         return Result(ReadStatus::NotThePage, {}, "成績の" + missing + "がありません");
@@ -208,7 +207,8 @@ ReadResult GetPay::Get_Pay(const web::Document& page, const std::string& oddsFol
     venue = Trimmed(受渡::Sjis_PadRight(venue, 6));
     if (venue.empty() || date.empty())
         return Result(ReadStatus::NotThePage, {},
-                      !heading ? std::string("払戻一覧の見出し table-01 wp_payout_section1 がありません")
+                      !heading
+                          ? std::string("払戻一覧の見出し table-01 wp_payout_section1 がありません")
                       : venue.empty() ? std::string("払戻一覧の見出しに場名がありません")
                                       : std::string("払戻一覧の見出しに日付がありません"));
     const std::string meeting = race::MeetingFile(oddsFolder, race::MeetingKey(venue, date), "");

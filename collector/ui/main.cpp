@@ -67,9 +67,8 @@ int main(int argc, char** argv) {
 
     // The clock first: a bad value is refused before anything else.
     bool clockSet = false;
-    if (const std::string problem = clock_::StartClock(desktop::OptionValue(args, "--clock"),
-                                                       desktop::OptionValue(args, "--speed"),
-                                                       clockSet);
+    if (const std::string problem = clock_::StartClock(
+            desktop::OptionValue(args, "--clock"), desktop::OptionValue(args, "--speed"), clockSet);
         !problem.empty()) {
         desktop::Refuse(collector::kProgramName, problem);
         return 2;

@@ -57,7 +57,9 @@ void RunFrom(int secondOfDay, double speed) {
     rate() = speed > 0 ? speed : 1.0;
 }
 
-double Speed() { return rate(); }
+double Speed() {
+    return rate();
+}
 
 std::string StartClock(const std::string& clock, const std::string& speed, bool& set) {
     set = false;

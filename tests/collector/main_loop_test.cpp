@@ -361,9 +361,10 @@ TEST_F(Loop, AFastClockRunsTheDaysCollectionsAtTheirTimes) {
     EXPECT_EQ(panel3, kCollectionEnded);
 
     const auto at = [&today](int hour, int minute) { return OnDay(today, {hour, minute}); };
-    const std::pair<int, clock_::TimePoint> expected[] = {
-        {kModeChecked, at(10, 10)}, {kModeDue, at(10, 12)}, {kModeChecked, at(10, 15)},
-        {kModeDue, at(10, 16)}};
+    const std::pair<int, clock_::TimePoint> expected[] = {{kModeChecked, at(10, 10)},
+                                                          {kModeDue, at(10, 12)},
+                                                          {kModeChecked, at(10, 15)},
+                                                          {kModeDue, at(10, 16)}};
     ASSERT_EQ(started.size(), std::size(expected));
     for (size_t i = 0; i < started.size(); ++i) {
         EXPECT_EQ(started[i].first, expected[i].first) << i;

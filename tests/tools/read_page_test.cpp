@@ -2,6 +2,8 @@
 // read as a collection run reads it, whatever the page's encoding, and a
 // page cut short or altered is refused with the reason that names what was
 // missing.
+#include "tools/ovat-web/read_page.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -17,7 +19,6 @@
 #include "shared/records/record_file.h"
 #include "tests/collector/sim_pages.h"
 #include "tests/support/temp_folder.h"
-#include "tools/ovat-web/read_page.h"
 
 using namespace collecttest;
 
@@ -43,7 +44,9 @@ class ReadPage : public ::testing::Test {
     std::string Odds(int code, int first = 1) const {
         return sim::OddsPage(Context(f.day, 600), f.M(), f.R(), code, first);
     }
-    std::string Card() const { return sim::RaceCardPage(Context(f.day, f.R().post - 10), f.M(), f.R()); }
+    std::string Card() const {
+        return sim::RaceCardPage(Context(f.day, f.R().post - 10), f.M(), f.R());
+    }
     std::string Result(int minute) const {
         return sim::ResultPage(Context(f.day, minute), f.M(), f.R());
     }
@@ -103,11 +106,13 @@ std::map<std::string, std::vector<std::string>> SavedLines(const std::string& fo
         const std::string bytes = records::ReadWholeFile(path).value_or("");
         const std::vector<std::string_view> all = records::SplitLines(bytes);
         if (e.path().extension() == ".pay") {
-            for (int r : payRaces) lines.push_back(cp932::toUtf8(all.at(static_cast<size_t>(r - 1))));
+            for (int r : payRaces)
+                lines.push_back(cp932::toUtf8(all.at(static_cast<size_t>(r - 1))));
             continue;
         }
         for (std::string_view l : all)
-            if (l.find_first_not_of(' ') != std::string_view::npos) lines.push_back(cp932::toUtf8(l));
+            if (l.find_first_not_of(' ') != std::string_view::npos)
+                lines.push_back(cp932::toUtf8(l));
     }
     return files;
 }
@@ -140,7 +145,8 @@ TEST_F(ReadPage, EveryKindPrintsWhatACollectionRunSaves) {
             const std::optional<std::string> bytes = records::ReadWholeFile(file);
             docs.push_back(Parse(cp932::toUtf8(bytes.value_or(""))));
         }
-        const std::string runFolder = (folder.path() / ("run-" + std::to_string(c.readerKind))).string() + "/";
+        const std::string runFolder =
+            (folder.path() / ("run-" + std::to_string(c.readerKind))).string() + "/";
         std::filesystem::create_directories(runFolder);
         const collector::KindReading run = collector::ReadKind(
             c.readerKind, docs.front(), {runFolder, Date(), "", true},
@@ -160,11 +166,13 @@ TEST_F(ReadPage, EveryKindPrintsWhatACollectionRunSaves) {
             const std::string name = file["name"].toString().toStdString();
             ASSERT_TRUE(saved.count(name)) << name;
             std::vector<std::string> lines;
-            for (const QJsonValue& l : file["lines"].toArray()) lines.push_back(l.toString().toStdString());
+            for (const QJsonValue& l : file["lines"].toArray())
+                lines.push_back(l.toString().toStdString());
             EXPECT_EQ(lines, saved.at(name)) << name;
             EXPECT_TRUE(file["record"].isObject()) << file["problem"].toString().toStdString();
         }
-        EXPECT_TRUE(a.json["file"].toString().endsWith(c.ext)) << a.json["file"].toString().toStdString();
+        EXPECT_TRUE(a.json["file"].toString().endsWith(c.ext))
+            << a.json["file"].toString().toStdString();
         QJsonObject record = files.first().toObject()["record"].toObject();
         if (record.contains("races")) record = record["races"].toArray().first().toObject();
         EXPECT_EQ(record["Baba"].toString(), q(f.M().venue));
@@ -175,7 +183,8 @@ TEST_F(ReadPage, AUtf8PageReadsAsItsCp932Original) {
     const std::string html = Odds(1);
     const Answer sjis = Run({Save("sjis.html", html), "--kind", "1", "--date", Date()});
     const Answer utf8 = Run({Save("utf8.html", html, false), "--kind", "1", "--date", Date()});
-    const Answer bom = Run({Save("bom.html", "\xEF\xBB\xBF" + html, false), "--kind", "1", "--date", Date()});
+    const Answer bom =
+        Run({Save("bom.html", "\xEF\xBB\xBF" + html, false), "--kind", "1", "--date", Date()});
     ASSERT_EQ(sjis.code, 0) << sjis.err;
     EXPECT_EQ(utf8.json["pages"].toArray().first().toObject()["encoding"].toString(), "utf-8");
     EXPECT_EQ(bom.json["pages"].toArray().first().toObject()["encoding"].toString(), "utf-8");
@@ -202,26 +211,32 @@ TEST_F(ReadPage, ARefusedPageNamesWhatIsMissing) {
         const char* reason;  // a part of the reader's reason
         const char* servicePage = "";
     } cases[] = {
-        {"win cut short", "win", [&] { return std::vector{Save("p.html", CutAtMiddle(Odds(1), "odds_fuku"))}; },
+        {"win cut short", "win",
+         [&] { return std::vector{Save("p.html", CutAtMiddle(Odds(1), "odds_fuku"))}; },
          "incomplete", "がありません"},
         {"win without time stamp", "win",
-         [&] { return std::vector{Save("p.html", Replaced(Odds(1), "現在", ""))}; }, "no-time-stamp",
-         "「…現在」も「最終オッズ」もありません"},
+         [&] { return std::vector{Save("p.html", Replaced(Odds(1), "現在", ""))}; },
+         "no-time-stamp", "「…現在」も「最終オッズ」もありません"},
         {"win without venue list", "win",
-         [&] { return std::vector{Save("p.html", Replaced(Odds(1), "name=\"PLACE\"", "name=\"X\""))}; },
+         [&] {
+             return std::vector{Save("p.html", Replaced(Odds(1), "name=\"PLACE\"", "name=\"X\""))};
+         },
          "not-the-page", "場名の選択 PLACE がありません"},
         {"exacta page read as win", "win", [&] { return std::vector{Save("p.html", Odds(6))}; },
          "not-the-page", "のページです"},
         {"bracket without its exacta table", "bracket",
-         [&] { return std::vector{Save("p.html", Replaced(Odds(3), "枠番連勝単式オッズ", "枠単"))}; },
+         [&] {
+             return std::vector{Save("p.html", Replaced(Odds(3), "枠番連勝単式オッズ", "枠単"))};
+         },
          "incomplete", "表「枠番連勝単式オッズ」がありません"},
         {"bracket cut short", "bracket",
-         [&] { return std::vector{Save("p.html", CutAtMiddle(Odds(3), "odds_wakutan"))}; }, "incomplete",
-         "枠単 "},
+         [&] { return std::vector{Save("p.html", CutAtMiddle(Odds(3), "odds_wakutan"))}; },
+         "incomplete", "枠単 "},
         {"quinella cut short", "quinella",
-         [&] { return std::vector{Save("p.html", CutAtMiddle(Odds(5), "odds_umaren"))}; }, "incomplete",
-         "がありません）"},
-        {"wide cut short", "wide", [&] { return std::vector{Save("p.html", CutAtMiddle(Odds(7), "odds_wide"))}; },
+         [&] { return std::vector{Save("p.html", CutAtMiddle(Odds(5), "odds_umaren"))}; },
+         "incomplete", "がありません）"},
+        {"wide cut short", "wide",
+         [&] { return std::vector{Save("p.html", CutAtMiddle(Odds(7), "odds_wide"))}; },
          "incomplete", "がありません）"},
         {"trio with a horse page cut short", "trio",
          [&] {
@@ -231,21 +246,32 @@ TEST_F(ReadPage, ARefusedPageNamesWhatIsMissing) {
          },
          "incomplete", "がありません）"},
         {"trifecta without its other horse pages", "trifecta",
-         [&] { return std::vector{Save("p.html", Odds(9))}; }, "incomplete", "2番の頁を読めませんでした"},
-        {"card cut short", "card", [&] { return std::vector{Save("p.html", CutAtMiddle(Card(), "<tr><td>"))}; },
-         "incomplete", "12頭のうち"},
-        {"result before the race", "result", [&] { return std::vector{Save("p.html", Result(f.R().post - 10))}; },
-         "not-yet", "着順がまだありません"},
+         [&] { return std::vector{Save("p.html", Odds(9))}; }, "incomplete",
+         "2番の頁を読めませんでした"},
+        {"card cut short", "card",
+         [&] { return std::vector{Save("p.html", CutAtMiddle(Card(), "<tr><td>"))}; }, "incomplete",
+         "12頭のうち"},
+        {"result before the race", "result",
+         [&] { return std::vector{Save("p.html", Result(f.R().post - 10))}; }, "not-yet",
+         "着順がまだありません"},
         {"result cut short", "result",
-         [&] { return std::vector{Save("p.html", CutAtMiddle(Result(f.R().post + 10), "border_none"))}; },
+         [&] {
+             return std::vector{
+                 Save("p.html", CutAtMiddle(Result(f.R().post + 10), "border_none"))};
+         },
          "incomplete", "払戻の表が"},
         {"error page as payout list", "payouts",
-         [&] { return std::vector{Save("p.html", sim::ErrorPage(ctx, "ただいまの時間は受付できません"))}; },
+         [&] {
+             return std::vector{
+                 Save("p.html", sim::ErrorPage(ctx, "ただいまの時間は受付できません"))};
+         },
          "not-the-page", "table-01 wp_payout_section1 がありません", "error page"},
-        {"sign-in page as race card", "card", [&] { return std::vector{Save("p.html", sim::SignInPage(ctx))}; },
-         "not-the-page", "tbl_01 tbl_01_sub がありません", "session has ended"},
-        {"not in service as trio", "trio", [&] { return std::vector{Save("p.html", sim::NotInServicePage(ctx))}; },
-         "not-the-page", "場名の選択 PLACE がありません", "not in service"},
+        {"sign-in page as race card", "card",
+         [&] { return std::vector{Save("p.html", sim::SignInPage(ctx))}; }, "not-the-page",
+         "tbl_01 tbl_01_sub がありません", "session has ended"},
+        {"not in service as trio", "trio",
+         [&] { return std::vector{Save("p.html", sim::NotInServicePage(ctx))}; }, "not-the-page",
+         "場名の選択 PLACE がありません", "not in service"},
         {"empty file", "exacta", [&] { return std::vector{Save("p.html", "")}; }, "not-the-page",
          "レースの選択 Race がありません"},
     };

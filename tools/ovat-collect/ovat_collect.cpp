@@ -93,7 +93,8 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
         } else if (a == "--clock") {
             if (!value(o.clock) || o.clock.empty()) return "--clock takes a time HH:MM or HH:MM:SS";
         } else if (a == "--speed") {
-            if (!value(o.speed) || o.speed.empty()) return "--speed takes a number from 0.1 to 3600";
+            if (!value(o.speed) || o.speed.empty())
+                return "--speed takes a number from 0.1 to 3600";
         } else {
             return ovatweb::UnknownOption(a, "scripts/set-account 1");
         }

@@ -148,8 +148,7 @@ void SetSettleMs(long ms) {
 }
 
 const char* Usage() {
-    static const std::string usage =
-        std::string(kUsageCommands) + kReadPageUsage + kUsageFolder;
+    static const std::string usage = std::string(kUsageCommands) + kReadPageUsage + kUsageFolder;
     return usage.c_str();
 }
 

@@ -45,9 +45,16 @@ struct PageKind {
 };
 
 constexpr PageKind kKinds[] = {
-    {1, "win"},     {2, "bracket"},  {3, "quinella"}, {4, "exacta"},
-    {5, "wide"},    {6, "trio"},     {7, "trifecta"}, {collector::kCardKind, "card"},
-    {collector::kResultKind, "result"},               {collector::kPayoutKind, "payouts"},
+    {1, "win"},
+    {2, "bracket"},
+    {3, "quinella"},
+    {4, "exacta"},
+    {5, "wide"},
+    {6, "trio"},
+    {7, "trifecta"},
+    {collector::kCardKind, "card"},
+    {collector::kResultKind, "result"},
+    {collector::kPayoutKind, "payouts"},
 };
 
 std::string_view extOf(int kind) {
@@ -80,12 +87,18 @@ const char* nameOf(int kind) {
 const char* statusName(collector::ReadStatus s) {
     using collector::ReadStatus;
     switch (s) {
-        case ReadStatus::Saved: return "saved";
-        case ReadStatus::NotThePage: return "not-the-page";
-        case ReadStatus::NoTimeStamp: return "no-time-stamp";
-        case ReadStatus::Incomplete: return "incomplete";
-        case ReadStatus::NotYet: return "not-yet";
-        case ReadStatus::WriteFailed: return "write-failed";
+        case ReadStatus::Saved:
+            return "saved";
+        case ReadStatus::NotThePage:
+            return "not-the-page";
+        case ReadStatus::NoTimeStamp:
+            return "no-time-stamp";
+        case ReadStatus::Incomplete:
+            return "incomplete";
+        case ReadStatus::NotYet:
+            return "not-yet";
+        case ReadStatus::WriteFailed:
+            return "write-failed";
     }
     return "";
 }
@@ -111,7 +124,8 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
                 (o.race = std::stoi(v)) < 1 || o.race > 12)
                 return "--race takes a race number from 1 to 12";
         } else if (a == "--date") {
-            if (!value(v) || v.size() != 8 || v.find_first_not_of("0123456789") != std::string::npos)
+            if (!value(v) || v.size() != 8 ||
+                v.find_first_not_of("0123456789") != std::string::npos)
                 return "--date takes the meeting date as YYYYMMDD";
             o.date = v;
         } else if (a.rfind("--", 0) == 0) {
@@ -207,10 +221,10 @@ void writtenFile(json::Json& j, const std::string& path, const std::string& fold
         int n = 0;
         for (std::string_view line : records::SplitLines(*bytes)) {
             ++n;
-            const bool wanted =
-                pay ? (race > 0 ? n == race
-                                : std::find(read.races.begin(), read.races.end(), n) != read.races.end())
-                    : !sjis::trim(line).empty();
+            const bool wanted = pay ? (race > 0 ? n == race
+                                                : std::find(read.races.begin(), read.races.end(),
+                                                            n) != read.races.end())
+                                    : !sjis::trim(line).empty();
             if (wanted) j.value(cp932::toUtf8(line));
         }
     }
@@ -285,14 +299,18 @@ int ReadPage(const std::vector<std::string>& args, std::ostream& out, std::ostre
                    ? pages[static_cast<size_t>(horse - 1)]
                    : web::Document();
     };
-    const collector::KindReading read =
-        collector::ReadKind(o.kind, pages.front(), target, horses);
+    const collector::KindReading read = collector::ReadKind(o.kind, pages.front(), target, horses);
 
     json::Json j(out);
     j.beginObject();
     j.key("pages").beginArray();
     for (size_t i = 0; i < o.files.size(); ++i)
-        j.beginObject().key("file").value(o.files[i]).key("encoding").value(encodings[i]).endObject();
+        j.beginObject()
+            .key("file")
+            .value(o.files[i])
+            .key("encoding")
+            .value(encodings[i])
+            .endObject();
     j.endArray();
     j.key("kind").value(nameOf(o.kind)).key("reader").value(labelOf(o.kind));
     j.key("status").value(statusName(read.result.status));
@@ -301,7 +319,9 @@ int ReadPage(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // A page the service shows in place of the one asked for says more
     // than the reader can.
     const std::string servicePage =
-        read.result.Saved() ? std::string() : collector::ServicePageProblem(firstHtml, [&pages] { return pages.front(); });
+        read.result.Saved()
+            ? std::string()
+            : collector::ServicePageProblem(firstHtml, [&pages] { return pages.front(); });
     if (!servicePage.empty()) j.key("service_page").value(servicePage);
     if (!read.result.file.empty())
         j.key("file").value(without(read.result.file, scratch.path() + "/"));
@@ -318,8 +338,8 @@ int ReadPage(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << "\n";
 
     if (o.files.size() > static_cast<size_t>(asked) && read.result.Saved())
-        err << "ovat-web read-page: note: the reader took " << asked << " of the "
-            << o.files.size() << " pages given\n";
+        err << "ovat-web read-page: note: the reader took " << asked << " of the " << o.files.size()
+            << " pages given\n";
     if (read.result.Saved()) return 0;
     err << "ovat-web read-page: " << o.files.front() << ": the " << nameOf(o.kind)
         << " reader refuses it: " << read.result.Text()

@@ -43,8 +43,8 @@ TEST(FastClock, TimedAndPerRaceCollectionsRunAtTheirTimesOfTheDay) {
     ASSERT_TRUE(API::Ini_Write(ini, "Dir Directory", "OdzDir", odds));
     設定::QuorinSettings q;
     q.Kinds = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // win/place only
-    q.OdzTime = 1;                              // a timed run every five minutes
-    q.OdzStart = 2;                             // each race two minutes before post
+    q.OdzTime = 1;                             // a timed run every five minutes
+    q.OdzStart = 2;                            // each race two minutes before post
     ASSERT_TRUE(設定::Settings_Save(q, folder, 設定::kVersion));
     ovatcollect::SetAttemptLimit(std::chrono::seconds(10));
     ovatcollect::SetOddsPageWait(std::chrono::seconds(10));
@@ -79,8 +79,8 @@ TEST(FastClock, TimedAndPerRaceCollectionsRunAtTheirTimesOfTheDay) {
             if (r.post > 10 * 60 + 20) continue;
             ++races;
             const std::string tan =
-                race::RaceStem(odds, race::RaceName(race::MeetingKey(m.venue, m.date.Yyyymmdd()),
-                                                    r.no)) +
+                race::RaceStem(odds,
+                               race::RaceName(race::MeetingKey(m.venue, m.date.Yyyymmdd()), r.no)) +
                 ".tan";
             std::vector<int> stamps;
             for (long n = 1; n <= odds::SnapshotCountOf(odds::OddsKind::Tan, tan); ++n) {
