@@ -262,7 +262,7 @@ std::string PageText(std::string_view bytes, std::string& encoding) {
 int ReadPage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o;
     if (std::string problem = parse(args, o); !problem.empty()) {
-        err << "ovat-web read-page: " << problem << "\n" << kReadPageUsage;
+        err << "ovat-web read-page: " << problem << "\nusage:\n" << kReadPageUsage;
         return 2;
     }
     if (o.date.empty()) o.date = clock_::Yyyymmdd(clock_::Now());
