@@ -37,18 +37,26 @@ rss() {
 
 # While process `pid` runs: at every new hour of the service's clock, a line
 # with the hour, the resident memory of the process (headed `name`) and of
-# the process with its browser processes.
+# the process with its browser processes, then the highest the latter was
+# during the hour before (read every second: a browser's page processes
+# come and go, so one reading at the hour may fall between pages). A last
+# line "end" gives the highest of the hour the process ended in.
 memory_curve() {
-  local pid=$1 name=$2 last="" hour own
-  printf '%-9s %14s %14s\n' "sim time" "$name KiB" "with browser"
+  local pid=$1 name=$2 last="" hour all peak=0
+  printf '%-9s %14s %14s %14s\n' "sim time" "$name KiB" "with browser" "hour's peak"
   while kill -0 "$pid" 2>/dev/null; do
     hour=$(sim_clock || true)
     hour=${hour:0:2}
+    all=$(rss "$pid")
     if [[ -n $hour && $hour != "$last" ]]; then
-      own=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-      printf '%-9s %14s %14s\n' "$hour:00" "$own" "$(rss "$pid")"
+      printf '%-9s %14s %14s %14s\n' "$hour:00" \
+        "$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)" "$all" \
+        "$([[ -n $last ]] && echo "$peak" || echo -)"
       last=$hour
+      peak=0
     fi
+    ((all > peak)) && peak=$all
     sleep 1
   done
+  printf '%-9s %14s %14s %14s\n' end - - "$peak"
 }
