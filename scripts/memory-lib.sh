@@ -25,10 +25,12 @@ sim_clock() {
   curl -fsS "$base/_sim/clock" 2>/dev/null | sed -n 's/.*"clock":"\([0-9:]*\)".*/\1/p'
 }
 
-# Resident memory (KiB) of a process and of all its descendants.
+# Resident memory (KiB) of a process and of all its descendants; 0 for one
+# that has just ended (gone, or a zombie without memory).
 rss() {
-  local pid=$1 total=0 child
-  total=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+  local pid=$1 total child
+  total=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+  total=${total:-0}
   for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
     total=$((total + $(rss "$child")))
   done
@@ -50,7 +52,7 @@ memory_curve() {
     all=$(rss "$pid")
     if [[ -n $hour && $hour != "$last" ]]; then
       printf '%-9s %14s %14s %14s\n' "$hour:00" \
-        "$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)" "$all" \
+        "$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)" "$all" \
         "$([[ -n $last ]] && echo "$peak" || echo -)"
       last=$hour
       peak=0
