@@ -207,6 +207,12 @@ class Acquisition {
     void oddsPass(const AcquisitionMarks& marks);
     // The odds pages of race `r` of meeting `m` in the browser window.
     void browserOddsRace(const AcquisitionMarks& marks, int m, int r);
+    // The bet types 2..7 of race `r` that are marked, each read by `read`
+    // from its address unless the odds page (`page`, asked for at each
+    // kind) does not offer it.
+    void betTypes(const AcquisitionMarks& marks, int m, int r, const std::string& kindBase,
+                  const std::function<web::Document()>& page,
+                  const std::function<void(int k, const std::string& address)>& read);
     // Shows the race's odds page in the browser window; `kindBase` becomes
     // the address of its bet types' pages up to "RACER=".
     bool showOdds(const schedule::ScheduleRace& race, std::string& kindBase);
@@ -229,6 +235,12 @@ class Acquisition {
                  const std::function<void()>& inBrowser);
     void resultPass(const AcquisitionMarks& marks);
     void cardAndPayoutPass(const AcquisitionMarks& marks);
+    // The pages of one kind (results, race cards) of meeting `m`'s marked
+    // races at their address `address`, `label` after the race in progress
+    // texts; a race without one ends with `noAddress`.
+    void racePages(const AcquisitionMarks& marks, int m, int kind,
+                   std::string schedule::ScheduleRace::*address, const char* label,
+                   const char* noAddress);
     // Reads the page now shown with the reader of `kind` (1..10) for race
     // `race` of meeting `meeting`; kinds 6 and 7 walk their horse pages from
     // `kindPage`. A race card's head count goes into the schedule.
