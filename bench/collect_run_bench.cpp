@@ -77,7 +77,7 @@ void BM_CollectionRun(benchmark::State& state) {
 
     const bool byHttp = state.range(0) == 1;
     double pages = 0, seconds = 0, sets = 0, setBrowser = 0, setOurs = 0, ours = 0;
-    double races = 0, raceMs = 0, mostInFlight = 0;
+    double races = 0, raceMs = 0, mostInFlight = 0, parsing = 0, reading = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder);
@@ -123,6 +123,8 @@ void BM_CollectionRun(benchmark::State& state) {
         setBrowser += ms(t.browser);
         setOurs += ms(t.ours);
         ours += ms(s.parsing + s.reading);
+        parsing += ms(s.parsing);
+        reading += ms(s.reading);
         if (byHttp && driver->Fetcher() != nullptr)
             mostInFlight = std::max<double>(mostInFlight, driver->Fetcher()->MostInFlight());
         state.ResumeTiming();
@@ -135,6 +137,8 @@ void BM_CollectionRun(benchmark::State& state) {
     state.counters["tan3_set_ours_ms"] = setOurs / sets;
     state.counters["ours_pct_of_run"] = 100 * ours / (seconds * 1000);
     state.counters["race_ms"] = races > 0 ? raceMs / races : 0;
+    state.counters["parse_ms_per_page"] = parsing / pages;
+    state.counters["read_ms_per_page"] = reading / pages;
     if (byHttp) state.counters["most_in_flight"] = mostInFlight;
     state.SetLabel(byHttp ? "plain HTTP" : "browser");
 }
