@@ -145,9 +145,4 @@ void BM_CollectionRun(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CollectionRun)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(3)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+BENCHMARK(BM_CollectionRun)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();

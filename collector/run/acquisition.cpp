@@ -1,8 +1,8 @@
 #include "collector/run/acquisition.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <algorithm>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -15,8 +15,8 @@
 #include "collector/readers/win_readers.h"
 #include "collector/run/kept_pages.h"
 #include "shared/race/cp932.h"
-#include "shared/race/naming.h"
 #include "shared/race/folders.h"
+#include "shared/race/naming.h"
 #include "shared/records/record_file.h"
 #include "shared/settings/version.h"
 #include "shared/settings/wait.h"
@@ -498,12 +498,13 @@ void Acquisition::browserOddsRace(const AcquisitionMarks& marks, int m, int r) {
         return;
     }
 
-    betTypes(marks, m, r, kindBase, [this] { return driver_.Page_Document(); },
-             [this, m, r](int k, const std::string& address) { loadAndRead(k, m, r, address); });
+    betTypes(
+        marks, m, r, kindBase, [this] { return driver_.Page_Document(); },
+        [this, m, r](int k, const std::string& address) { loadAndRead(k, m, r, address); });
 }
 
-void Acquisition::betTypes(const AcquisitionMarks& marks, int m, int r,
-                           const std::string& kindBase, const std::function<web::Document()>& page,
+void Acquisition::betTypes(const AcquisitionMarks& marks, int m, int r, const std::string& kindBase,
+                           const std::function<web::Document()>& page,
                            const std::function<void(int k, const std::string& address)>& read) {
     const schedule::Meeting& meeting = meetings()->At(m);
     for (int k = 2; k <= 7 && !stopped(); ++k) {
@@ -528,8 +529,7 @@ void Acquisition::betTypes(const AcquisitionMarks& marks, int m, int r,
     }
 }
 
-bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
-                               std::string& refusal) {
+bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r, std::string& refusal) {
     const schedule::Meeting& meeting = meetings()->At(m);
     const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
     PageQueue& queue = *queue_;
@@ -538,8 +538,8 @@ bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
     std::string kindBase;
     {
         KindClock clock(driver_.Stats(), active_, 1);
-        const web::FetchedPage frameset = queue.Take(
-            web::RebaseAddress(race.oddsUrl, driver_.Service().Base()), meeting.pageUrl);
+        const web::FetchedPage frameset =
+            queue.Take(web::RebaseAddress(race.oddsUrl, driver_.Service().Base()), meeting.pageUrl);
         std::string src;
         {
             web::AddTime t(driver_.Stats().parsing);
@@ -554,8 +554,8 @@ bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
             // The browser shows the race (signing in again when the
             // session has ended) and reads it.
             const web::FetchedPage& shown = src.empty() ? frameset : left;
-            refusal = shown.Ok() ? ProblemOf(shown.Html(), [&] { return shown.Read(); })
-                                 : shown.problem;
+            refusal =
+                shown.Ok() ? ProblemOf(shown.Html(), [&] { return shown.Read(); }) : shown.problem;
             if (refusal.empty()) refusal = "no odds page came";
             if (shown.Ok()) keepRefused(1, m, r, shown.bytes);
             return false;
@@ -567,23 +567,24 @@ bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
     const std::vector<web::Option> offered = odds.Form("link").Field("SHIKILINK").Options();
     for (int k = 2; k <= 7 && !kindBase.empty(); ++k)
         if (marks.Marked(m, r, k) && Offers(offered, k))
-            queue.Plan(kindBase + std::to_string(r) + "&KINDINFOR=" +
-                           std::to_string(KindPageCode(k)),
-                       left.url);
+            queue.Plan(
+                kindBase + std::to_string(r) + "&KINDINFOR=" + std::to_string(KindPageCode(k)),
+                left.url);
 
     if (marks.Marked(m, r, 1)) {
         KindClock clock(driver_.Stats(), active_, 1);
         readFetched(1, m, r, left, odds, [&] {
             std::string base;
-            if (showOdds(race, base) || (renewSession() && showOdds(race, base))) fetch(1, m, r, "");
+            if (showOdds(race, base) || (renewSession() && showOdds(race, base)))
+                fetch(1, m, r, "");
         });
         miss(m, r, 1, "");
     }
-    betTypes(marks, m, r, kindBase, [&odds] { return odds; },
-             [&](int k, const std::string& address) {
-                 httpLoadAndRead(k, m, r, address, left.url,
-                                 [&] { loadAndRead(k, m, r, address); });
-             });
+    betTypes(
+        marks, m, r, kindBase, [&odds] { return odds; },
+        [&](int k, const std::string& address) {
+            httpLoadAndRead(k, m, r, address, left.url, [&] { loadAndRead(k, m, r, address); });
+        });
     queue.Clear();
     return true;
 }
@@ -618,8 +619,8 @@ void Acquisition::readFetched(int kind, int m, int r, const web::FetchedPage& pa
     std::vector<web::FetchedPage> handed{page};
     const HorsePage horses = [this, &handed](int horse) -> web::Document {
         if (stopped()) return {};
-        handed.push_back(queue_->Take(HorsePageAddress(handed.front().address, horse),
-                                      handed.front().address));
+        handed.push_back(
+            queue_->Take(HorsePageAddress(handed.front().address, horse), handed.front().address));
         web::AddTime t(driver_.Stats().parsing);
         return handed.back().Read();
     };
@@ -633,7 +634,8 @@ void Acquisition::readFetched(int kind, int m, int r, const web::FetchedPage& pa
     // A refused page goes to the browser once.
     if (!Refused(result) || stopped()) return;
     for (size_t i = 0; i < handed.size(); ++i)
-        keepRefused(kind, m, r, handed[i].bytes, kind == 6 || kind == 7 ? static_cast<int>(i) + 1 : 0);
+        keepRefused(kind, m, r, handed[i].bytes,
+                    kind == 6 || kind == 7 ? static_cast<int>(i) + 1 : 0);
     const std::string stoodIn = problem();
     refetch(kind, m, r, stoodIn.empty() ? result.Text() : stoodIn, inBrowser);
 }
@@ -642,8 +644,7 @@ void Acquisition::refetch(int kind, int m, int r, const std::string& refusal,
                           const std::function<void()>& inBrowser) {
     const schedule::Meeting& meeting = meetings()->At(m);
     const std::string label = kind == kPayoutKind ? "払戻" : std::string(KindLabel(kind));
-    Progress(meeting.venue + (r > 0 ? RaceLabel(r) : std::string(" ")) + label +
-             kRefetchInBrowser);
+    Progress(meeting.venue + (r > 0 ? RaceLabel(r) : std::string(" ")) + label + kRefetchInBrowser);
     lastRead_.reset();
     inBrowser();
     bool saved = lastRead_ && lastRead_->Saved();

@@ -121,7 +121,9 @@ struct RunReport {
         std::string refusal;
         bool saved = false;
     };
-    std::vector<Refetched> refetched;  // kind 1: the race's odds pages when its odds page did not come
+    // (Kind 1 stands for all the race's odds pages when its odds page did
+    // not come.)
+    std::vector<Refetched> refetched;
     int keptPages = 0;  // refused pages kept for checking
     std::chrono::steady_clock::duration elapsed{};
     std::array<KindTime, kPayoutKind + 1> byKind{};  // index 1..10
@@ -310,7 +312,7 @@ class Acquisition {
     RunReport* active_ = nullptr;  // the report of the run under way
     Ledger* ledger_ = nullptr;     // the marks of the walk under way
     std::string lastProgress_;
-    std::unique_ptr<PageQueue> queue_;  // the HTTP way's pages, while a walk is under way
+    std::unique_ptr<PageQueue> queue_;    // the HTTP way's pages, while a walk is under way
     std::optional<ReadResult> lastRead_;  // what the last reader call did
 };
 

@@ -52,8 +52,8 @@ TEST(QuorinIni, FetchValuesOutOfRangeAreTakenToTheirRange) {
         long long bytes;
     };
     const Case cases[] = {
-        {"PageFetch=7\r\nPageFetchInFlight=9\r\nKeepRefused=5\r\nKeepRefusedBytes=-3\r\n", 0, 2,
-         1, 0},
+        {"PageFetch=7\r\nPageFetchInFlight=9\r\nKeepRefused=5\r\nKeepRefusedBytes=-3\r\n", 0, 2, 1,
+         0},
         {"PageFetch=1\r\nPageFetchInFlight=0\r\nKeepRefusedBytes=12.6\r\n", 1, 1, 0, 13},
         {"PageFetchInFlight=\r\nKeepRefusedBytes=x\r\n", 0, 1, 0, 0},
     };

@@ -1,10 +1,11 @@
 // Pages fetched without the browser: where the requests may go, how many
 // are in flight, their order, and requests given up or not answered.
+#include "webclient/fetch/page_fetcher.h"
+
 #include <gtest/gtest.h>
 
 #include "shared/race/cp932.h"
 #include "webclient/driver/page_rules.h"
-#include "webclient/fetch/page_fetcher.h"
 
 namespace {
 
@@ -47,10 +48,9 @@ struct Site {
     Site() {
         fetcher.SetOrigins(kService);
         fetcher.serve = [](const FetchRequest& r) {
-            return FetchedPage{r.address, r.address, 200,
-                               cp932::fromUtf8("<html><body><p>オッズ " + r.address +
-                                               "</p></body></html>"),
-                               ""};
+            return FetchedPage{
+                r.address, r.address, 200,
+                cp932::fromUtf8("<html><body><p>オッズ " + r.address + "</p></body></html>"), ""};
         };
         fetcher.onRefused = [this](const std::string& text) { refused.push_back(text); };
     }
@@ -88,8 +88,8 @@ TEST(PageFetcher, KeepsToItsRequestsInFlightAndAnswersInOrder) {
 
 TEST(PageFetcher, TheLimitIsOneOrTwo) {
     Site site;
-    for (const auto& [asked, kept] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 2},
-                                      std::pair{3, 2}, std::pair{-4, 1}}) {
+    for (const auto& [asked, kept] :
+         {std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}, std::pair{-4, 1}}) {
         site.fetcher.SetInFlight(asked);
         EXPECT_EQ(site.fetcher.InFlight(), kept) << asked;
     }

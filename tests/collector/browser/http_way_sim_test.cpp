@@ -71,9 +71,9 @@ TEST_F(FourMeetings, GiveTheSameBytesBothWays) {
 
 struct FaultCase {
     const char* name;
-    const char* fault;     // added once the first race's trifecta was read
-    bool allSaved;         // every mark of the run is saved
-    const char* reason;    // part of every reason not saved ("" all saved)
+    const char* fault;   // added once the first race's trifecta was read
+    bool allSaved;       // every mark of the run is saved
+    const char* reason;  // part of every reason not saved ("" all saved)
 };
 
 // Two meetings of two races today.
@@ -125,14 +125,14 @@ TEST_P(HttpWayFaults, LoseNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Run, HttpWayFaults,
-    ::testing::Values(
-        // The left frame of the second race's odds page is an error page once.
-        FaultCase{"ErrorPage", "error-page=P121S:1", true, ""},
-        FaultCase{"SessionDropped", "drop-session@10:01:30", true, ""},
-        FaultCase{"SlowPages", "slow=100", true, ""},
-        FaultCase{"NotInService", "not-in-service", false, "サービスしておりません"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Run, HttpWayFaults,
+                         ::testing::Values(
+                             // The left frame of the second race's odds page is an error page once.
+                             FaultCase{"ErrorPage", "error-page=P121S:1", true, ""},
+                             FaultCase{"SessionDropped", "drop-session@10:01:30", true, ""},
+                             FaultCase{"SlowPages", "slow=100", true, ""},
+                             FaultCase{"NotInService", "not-in-service", false,
+                                       "サービスしておりません"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
