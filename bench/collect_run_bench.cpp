@@ -2,7 +2,8 @@
 // serving on the loopback address in this process: two meetings of six
 // races at 10:00, every kind checked, into a fresh odds folder each time;
 // the pages that are only read fetched in the browser (argument 0) or by
-// plain HTTP with the browser's session (argument 1).
+// plain HTTP with the browser's session, two requests in flight (argument
+// 1) or one (argument 2).
 // Counters: pages per second of the run; a race of every odds kind, from
 // the start of its fetch (the end of the race before it) to its last
 // snapshot saved; per trifecta page set the time in the browser or on the
@@ -75,7 +76,8 @@ void BM_CollectionRun(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("collect_run_bench-" + std::to_string(::getpid()));
 
-    const bool byHttp = state.range(0) == 1;
+    const bool byHttp = state.range(0) >= 1;
+    const int inFlight = state.range(0) == 2 ? 1 : 2;
     double pages = 0, seconds = 0, sets = 0, setBrowser = 0, setOurs = 0, ours = 0;
     double races = 0, raceMs = 0, mostInFlight = 0, parsing = 0, reading = 0;
     for (auto _ : state) {
@@ -90,6 +92,7 @@ void BM_CollectionRun(benchmark::State& state) {
         settings.Kinds.fill(1);
         settings.WebBrowser = 1;
         if (byHttp) settings.PageFetch = 設定::QuorinSettings::kFetchByHttp;
+        settings.PageFetchInFlight = inFlight;
         const schedule::VenueTable venues = schedule::VenueTable::Default();
         std::unique_ptr<web::PageDriver> driver = web::MakePageDriver(web::Program::kQuorin);
         driver->Service().SetEntryUrl(sim.service.EntryUrl());
@@ -140,9 +143,15 @@ void BM_CollectionRun(benchmark::State& state) {
     state.counters["parse_ms_per_page"] = parsing / pages;
     state.counters["read_ms_per_page"] = reading / pages;
     if (byHttp) state.counters["most_in_flight"] = mostInFlight;
-    state.SetLabel(byHttp ? "plain HTTP" : "browser");
+    state.SetLabel(byHttp ? "plain HTTP, " + std::to_string(inFlight) + " in flight" : "browser");
 }
 
 }  // namespace
 
-BENCHMARK(BM_CollectionRun)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CollectionRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
