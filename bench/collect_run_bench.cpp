@@ -1,14 +1,21 @@
 // A whole collection run in Qt WebEngine (offscreen) against ovat-sim
 // serving on the loopback address in this process: two meetings of six
-// races at 10:00, every kind checked, into a fresh odds folder each time.
-// Counters: pages per second of the run; per trifecta page set the time in
-// the browser (loads, waits, pages handed over) and in our own parsing,
-// reading and writing; our share of the whole run.
+// races at 10:00, every kind checked, into a fresh odds folder each time;
+// the pages that are only read fetched in the browser (argument 0) or by
+// plain HTTP with the browser's session, two requests in flight (argument
+// 1) or one (argument 2).
+// Counters: pages per second of the run; a race of every odds kind, from
+// the start of its fetch (the end of the race before it) to its last
+// snapshot saved; per trifecta page set the time in the browser or on the
+// wire (loads, waits, pages handed over) and in our own parsing, reading
+// and writing; our share of the whole run; the most requests in flight.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -69,7 +76,10 @@ void BM_CollectionRun(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("collect_run_bench-" + std::to_string(::getpid()));
 
+    const bool byHttp = state.range(0) >= 1;
+    const int inFlight = state.range(0) == 2 ? 1 : 2;
     double pages = 0, seconds = 0, sets = 0, setBrowser = 0, setOurs = 0, ours = 0;
+    double races = 0, raceMs = 0, mostInFlight = 0, parsing = 0, reading = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder);
@@ -81,6 +91,8 @@ void BM_CollectionRun(benchmark::State& state) {
         settings.PatNumber = "1234";
         settings.Kinds.fill(1);
         settings.WebBrowser = 1;
+        if (byHttp) settings.PageFetch = 設定::QuorinSettings::kFetchByHttp;
+        settings.PageFetchInFlight = inFlight;
         const schedule::VenueTable venues = schedule::VenueTable::Default();
         std::unique_ptr<web::PageDriver> driver = web::MakePageDriver(web::Program::kQuorin);
         driver->Service().SetEntryUrl(sim.service.EntryUrl());
@@ -88,6 +100,18 @@ void BM_CollectionRun(benchmark::State& state) {
         ログイン::Client client(*driver, folder.string() + "/", meetings);
         bool stop = false;
         collector::Acquisition run(*driver, client, settings, venues, stop);
+        // A race's odds: from the trifecta of the race before it in the
+        // same meeting to its own trifecta.
+        std::map<std::pair<int, int>, Clock::time_point> lastOdds;
+        run.Hooks().fetched = [&](const collector::FetchEvent& e) {
+            if (e.kind != 7 || !e.result.Saved()) return;
+            const Clock::time_point now = Clock::now();
+            lastOdds[{e.meeting, e.race}] = now;
+            if (auto before = lastOdds.find({e.meeting, e.race - 1}); before != lastOdds.end()) {
+                races += 1;
+                raceMs += ms(now - before->second);
+            }
+        };
         state.ResumeTiming();
 
         const collector::RunReport r = run.Run(collector::kModeChecked);
@@ -102,6 +126,10 @@ void BM_CollectionRun(benchmark::State& state) {
         setBrowser += ms(t.browser);
         setOurs += ms(t.ours);
         ours += ms(s.parsing + s.reading);
+        parsing += ms(s.parsing);
+        reading += ms(s.reading);
+        if (byHttp && driver->Fetcher() != nullptr)
+            mostInFlight = std::max<double>(mostInFlight, driver->Fetcher()->MostInFlight());
         state.ResumeTiming();
     }
     std::filesystem::remove_all(folder);
@@ -111,8 +139,19 @@ void BM_CollectionRun(benchmark::State& state) {
     state.counters["tan3_set_browser_ms"] = setBrowser / sets;
     state.counters["tan3_set_ours_ms"] = setOurs / sets;
     state.counters["ours_pct_of_run"] = 100 * ours / (seconds * 1000);
+    state.counters["race_ms"] = races > 0 ? raceMs / races : 0;
+    state.counters["parse_ms_per_page"] = parsing / pages;
+    state.counters["read_ms_per_page"] = reading / pages;
+    if (byHttp) state.counters["most_in_flight"] = mostInFlight;
+    state.SetLabel(byHttp ? "plain HTTP, " + std::to_string(inFlight) + " in flight" : "browser");
 }
 
 }  // namespace
 
-BENCHMARK(BM_CollectionRun)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CollectionRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

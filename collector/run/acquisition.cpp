@@ -1,8 +1,8 @@
 #include "collector/run/acquisition.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <algorithm>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -11,8 +11,8 @@
 #include "collector/readers/page_kinds.h"
 #include "collector/run/kept_pages.h"
 #include "shared/race/cp932.h"
-#include "shared/race/naming.h"
 #include "shared/race/folders.h"
+#include "shared/race/naming.h"
 #include "shared/records/record_file.h"
 #include "shared/settings/version.h"
 #include "shared/settings/wait.h"
@@ -89,6 +89,29 @@ bool IsOddsPage(const web::Document& page) {
     for (const web::Element& option : page.ByTag("option"))
         if (option.Value() == "1" && has(option.InnerText(), "単勝")) return true;
     return false;
+}
+
+// True when a bet-type selector offers the page of kind `k` (2..7).
+bool Offers(const std::vector<web::Option>& offered, int k) {
+    const std::string code = std::to_string(KindPageCode(k));
+    for (const web::Option& option : offered)
+        if (option.value == code) return true;
+    return false;
+}
+
+// The odds page of a race's odds frameset: the address of its left frame
+// ("" none); `kindBase` becomes that address up to "RACER=", which leads to
+// every bet type's page ("" without it).
+std::string LeftFrame(const web::Document& frameset, std::string& kindBase) {
+    std::string src;
+    for (const web::Element& frame : frameset.ByTag("frame"))
+        if (frame.Name() == "Left") {
+            src = web::TrimText(frame.Src());
+            break;
+        }
+    const size_t at = src.find("RACER=");
+    kindBase = at == std::string::npos ? std::string() : src.substr(0, at + 6);
+    return src;
 }
 
 // A complete page that will not turn into the odds page: an error or
@@ -440,15 +463,7 @@ bool Acquisition::showOdds(const schedule::ScheduleRace& race, std::string& kind
     // address up to "RACER=" leads to every bet type's page.
     kindBase.clear();
     if (!load(web::RebaseAddress(race.oddsUrl, driver_.Service().Base()))) return false;
-    std::string src;
-    const web::Document frameset = driver_.Page_Document();
-    for (const web::Element& frame : frameset.ByTag("frame"))
-        if (frame.Name() == "Left") {
-            src = web::TrimText(frame.Src());
-            break;
-        }
-    const size_t at = src.find("RACER=");
-    if (at != std::string::npos) kindBase = src.substr(0, at + 6);
+    const std::string src = LeftFrame(driver_.Page_Document(), kindBase);
     return !src.empty() && load(src) && WaitOddsPage();
 }
 
@@ -468,6 +483,15 @@ void Acquisition::browserOddsRace(const AcquisitionMarks& marks, int m, int r) {
         return;
     }
 
+    betTypes(
+        marks, m, r, kindBase, [this] { return driver_.Page_Document(); },
+        [this, m, r](int k, const std::string& address) { loadAndRead(k, m, r, address); });
+}
+
+void Acquisition::betTypes(const AcquisitionMarks& marks, int m, int r, const std::string& kindBase,
+                           const std::function<web::Document()>& page,
+                           const std::function<void(int k, const std::string& address)>& read) {
+    const schedule::Meeting& meeting = meetings()->At(m);
     for (int k = 2; k <= 7 && !stopped(); ++k) {
         if (!marks.Marked(m, r, k)) continue;
         KindClock clock(driver_.Stats(), active_, k);
@@ -476,26 +500,21 @@ void Acquisition::browserOddsRace(const AcquisitionMarks& marks, int m, int r) {
             miss(m, r, k, "the odds page gives no address of the other bet types");
             continue;
         }
-        const std::string code = std::to_string(KindPageCode(k));
-        const web::Document page = driver_.Page_Document();
-        const std::vector<web::Option> offered = page.Form("link").Field("SHIKILINK").Options();
+        const std::vector<web::Option> offered = page().Form("link").Field("SHIKILINK").Options();
         if (offered.empty()) {
             miss(m, r, k);  // the page shown is no odds page
             continue;
         }
-        bool found = false;
-        for (const web::Option& option : offered) found = found || option.value == code;
-        if (!found) {
+        if (!Offers(offered, k)) {
             miss(m, r, k, "the race's odds page does not offer this bet type");
             continue;
         }
-        loadAndRead(k, m, r, kindBase + std::to_string(r) + "&KINDINFOR=" + code);
+        read(k, kindBase + std::to_string(r) + "&KINDINFOR=" + std::to_string(KindPageCode(k)));
         miss(m, r, k);
     }
 }
 
-bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
-                               std::string& refusal) {
+bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r, std::string& refusal) {
     const schedule::Meeting& meeting = meetings()->At(m);
     const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
     PageQueue& queue = *queue_;
@@ -504,20 +523,13 @@ bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
     std::string kindBase;
     {
         KindClock clock(driver_.Stats(), active_, 1);
-        const web::FetchedPage frameset = queue.Take(
-            web::RebaseAddress(race.oddsUrl, driver_.Service().Base()), meeting.pageUrl);
+        const web::FetchedPage frameset =
+            queue.Take(web::RebaseAddress(race.oddsUrl, driver_.Service().Base()), meeting.pageUrl);
         std::string src;
         {
             web::AddTime t(driver_.Stats().parsing);
-            const web::Document page = frameset.Read();
-            for (const web::Element& frame : page.ByTag("frame"))
-                if (frame.Name() == "Left") {
-                    src = web::TrimText(frame.Src());
-                    break;
-                }
+            src = LeftFrame(frameset.Read(), kindBase);
         }
-        const size_t at = src.find("RACER=");
-        if (at != std::string::npos) kindBase = src.substr(0, at + 6);
         if (!src.empty()) {
             left = queue.Take(src, frameset.url);
             web::AddTime t(driver_.Stats().parsing);
@@ -527,53 +539,37 @@ bool Acquisition::httpOddsRace(const AcquisitionMarks& marks, int m, int r,
             // The browser shows the race (signing in again when the
             // session has ended) and reads it.
             const web::FetchedPage& shown = src.empty() ? frameset : left;
-            refusal = shown.Ok() ? ProblemOf(shown.Html(), [&] { return shown.Read(); })
-                                 : shown.problem;
+            refusal =
+                shown.Ok() ? ProblemOf(shown.Html(), [&] { return shown.Read(); }) : shown.problem;
             if (refusal.empty()) refusal = "no odds page came";
             if (shown.Ok()) keepRefused(1, m, r, shown.bytes);
             return false;
         }
     }
 
-    // The bet types' pages the odds page offers, in the order they are read.
-    std::vector<int> kinds;
+    // The bet types' pages the odds page offers come next, in the order
+    // they are read.
     const std::vector<web::Option> offered = odds.Form("link").Field("SHIKILINK").Options();
-    for (int k = 2; k <= 7; ++k) {
-        if (!marks.Marked(m, r, k) || kindBase.empty()) continue;
-        const std::string code = std::to_string(KindPageCode(k));
-        for (const web::Option& option : offered)
-            if (option.value == code) kinds.push_back(k);
-    }
-    auto kindPage = [&](int k) {
-        return kindBase + std::to_string(r) + "&KINDINFOR=" + std::to_string(KindPageCode(k));
-    };
-    for (int k : kinds) queue.Plan(kindPage(k), left.url);
+    for (int k = 2; k <= 7 && !kindBase.empty(); ++k)
+        if (marks.Marked(m, r, k) && Offers(offered, k))
+            queue.Plan(
+                kindBase + std::to_string(r) + "&KINDINFOR=" + std::to_string(KindPageCode(k)),
+                left.url);
 
     if (marks.Marked(m, r, 1)) {
         KindClock clock(driver_.Stats(), active_, 1);
         readFetched(1, m, r, left, odds, [&] {
             std::string base;
-            if (showOdds(race, base) || (renewSession() && showOdds(race, base))) fetch(1, m, r, "");
+            if (showOdds(race, base) || (renewSession() && showOdds(race, base)))
+                fetch(1, m, r, "");
         });
         miss(m, r, 1, "");
     }
-
-    for (int k = 2; k <= 7 && !stopped(); ++k) {
-        if (!marks.Marked(m, r, k)) continue;
-        KindClock clock(driver_.Stats(), active_, k);
-        Progress(meeting.venue + RaceLabel(r) + std::string(KindLabel(k)));
-        if (kindBase.empty()) {
-            miss(m, r, k, "the odds page gives no address of the other bet types");
-            continue;
-        }
-        if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) {
-            miss(m, r, k, "the race's odds page does not offer this bet type");
-            continue;
-        }
-        const std::string address = kindPage(k);
-        httpLoadAndRead(k, m, r, address, left.url, [&] { loadAndRead(k, m, r, address); });
-        miss(m, r, k);
-    }
+    betTypes(
+        marks, m, r, kindBase, [&odds] { return odds; },
+        [&](int k, const std::string& address) {
+            httpLoadAndRead(k, m, r, address, left.url, [&] { loadAndRead(k, m, r, address); });
+        });
     queue.Clear();
     return true;
 }
@@ -608,8 +604,8 @@ void Acquisition::readFetched(int kind, int m, int r, const web::FetchedPage& pa
     std::vector<web::FetchedPage> handed{page};
     const HorsePage horses = [this, &handed](int horse) -> web::Document {
         if (stopped()) return {};
-        handed.push_back(queue_->Take(HorsePageAddress(handed.front().address, horse),
-                                      handed.front().address));
+        handed.push_back(
+            queue_->Take(HorsePageAddress(handed.front().address, horse), handed.front().address));
         web::AddTime t(driver_.Stats().parsing);
         return handed.back().Read();
     };
@@ -623,7 +619,8 @@ void Acquisition::readFetched(int kind, int m, int r, const web::FetchedPage& pa
     // A refused page goes to the browser once.
     if (!Refused(result) || stopped()) return;
     for (size_t i = 0; i < handed.size(); ++i)
-        keepRefused(kind, m, r, handed[i].bytes, kind == 6 || kind == 7 ? static_cast<int>(i) + 1 : 0);
+        keepRefused(kind, m, r, handed[i].bytes,
+                    kind == 6 || kind == 7 ? static_cast<int>(i) + 1 : 0);
     const std::string stoodIn = problem();
     refetch(kind, m, r, stoodIn.empty() ? result.Text() : stoodIn, inBrowser);
 }
@@ -632,8 +629,7 @@ void Acquisition::refetch(int kind, int m, int r, const std::string& refusal,
                           const std::function<void()>& inBrowser) {
     const schedule::Meeting& meeting = meetings()->At(m);
     const std::string label = kind == kPayoutKind ? "払戻" : std::string(KindLabel(kind));
-    Progress(meeting.venue + (r > 0 ? RaceLabel(r) : std::string(" ")) + label +
-             kRefetchInBrowser);
+    Progress(meeting.venue + (r > 0 ? RaceLabel(r) : std::string(" ")) + label + kRefetchInBrowser);
     lastRead_.reset();
     inBrowser();
     bool saved = lastRead_ && lastRead_->Saved();
@@ -646,43 +642,48 @@ void Acquisition::resultPass(const AcquisitionMarks& marks) {
     schedule::MeetingSchedule* s = meetings();
     if (s == nullptr) return;
     for (int m = 1; m <= s->Count() && !stopped(); ++m) {
-        const schedule::Meeting& meeting = s->At(m);
         if (!marks.Marked(m, 0, kResultKind)) continue;
-        if (meeting.pageUrl.empty()) {
+        if (s->At(m).pageUrl.empty()) {
             for (int r = 1; r <= 12; ++r)
                 miss(m, r, kResultKind, "the meeting has no page address");
             continue;
         }
-        KindClock clock(driver_.Stats(), active_, kResultKind);
-        // By plain HTTP the meeting page is only the pages' referrer.
-        if (byHttp()) {
-            for (int r = 1; r <= 12; ++r) {
-                const std::string& address = meeting.races[static_cast<size_t>(r)].resultUrl;
-                if (marks.Marked(m, r, kResultKind) && !address.empty())
-                    queue_->Plan(address, meeting.pageUrl);
-            }
-        } else {
-            load(meeting.pageUrl);
-        }
-        for (int r = 1; r <= 12 && !stopped(); ++r) {
-            const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
-            if (!marks.Marked(m, r, kResultKind)) continue;
-            if (race.resultUrl.empty()) {
-                miss(m, r, kResultKind, "the race has no result address");
-                continue;
-            }
-            Progress(meeting.venue + RaceLabel(r) + " 成績");
-            if (byHttp()) {
-                httpLoadAndRead(kResultKind, m, r, race.resultUrl, meeting.pageUrl, [&] {
-                    loadAndRead(kResultKind, m, r, race.resultUrl, meeting.pageUrl);
-                });
-            } else {
-                loadAndRead(kResultKind, m, r, race.resultUrl, meeting.pageUrl);
-            }
-            miss(m, r, kResultKind);
-        }
-        if (queue_) queue_->Clear();
+        racePages(marks, m, kResultKind, &schedule::ScheduleRace::resultUrl, " 成績",
+                  "the race has no result address");
     }
+}
+
+void Acquisition::racePages(const AcquisitionMarks& marks, int m, int kind,
+                            std::string schedule::ScheduleRace::*address, const char* label,
+                            const char* noAddress) {
+    const schedule::Meeting& meeting = meetings()->At(m);
+    KindClock clock(driver_.Stats(), active_, kind);
+    // By plain HTTP the meeting page is only the pages' referrer.
+    if (byHttp()) {
+        for (int r = 1; r <= 12; ++r) {
+            const std::string& page = meeting.races[static_cast<size_t>(r)].*address;
+            if (marks.Marked(m, r, kind) && !page.empty()) queue_->Plan(page, meeting.pageUrl);
+        }
+    } else {
+        load(meeting.pageUrl);
+    }
+    for (int r = 1; r <= 12 && !stopped(); ++r) {
+        const std::string& page = meeting.races[static_cast<size_t>(r)].*address;
+        if (!marks.Marked(m, r, kind)) continue;
+        if (page.empty()) {
+            miss(m, r, kind, noAddress);
+            continue;
+        }
+        Progress(meeting.venue + RaceLabel(r) + label);
+        if (byHttp()) {
+            httpLoadAndRead(kind, m, r, page, meeting.pageUrl,
+                            [&] { loadAndRead(kind, m, r, page, meeting.pageUrl); });
+        } else {
+            loadAndRead(kind, m, r, page, meeting.pageUrl);
+        }
+        miss(m, r, kind);
+    }
+    if (queue_) queue_->Clear();
 }
 
 void Acquisition::cardAndPayoutPass(const AcquisitionMarks& marks) {
@@ -693,34 +694,8 @@ void Acquisition::cardAndPayoutPass(const AcquisitionMarks& marks) {
         if (marks.Marked(m, 0, kCardKind) && meeting.pageUrl.empty()) {
             for (int r = 1; r <= 12; ++r) miss(m, r, kCardKind, "the meeting has no page address");
         } else if (marks.Marked(m, 0, kCardKind)) {
-            KindClock clock(driver_.Stats(), active_, kCardKind);
-            if (byHttp()) {
-                for (int r = 1; r <= 12; ++r) {
-                    const std::string& address = meeting.races[static_cast<size_t>(r)].cardUrl;
-                    if (marks.Marked(m, r, kCardKind) && !address.empty())
-                        queue_->Plan(address, meeting.pageUrl);
-                }
-            } else {
-                load(meeting.pageUrl);
-            }
-            for (int r = 1; r <= 12 && !stopped(); ++r) {
-                const schedule::ScheduleRace& race = meeting.races[static_cast<size_t>(r)];
-                if (!marks.Marked(m, r, kCardKind)) continue;
-                if (race.cardUrl.empty()) {
-                    miss(m, r, kCardKind, "the race has no race card address");
-                    continue;
-                }
-                Progress(meeting.venue + RaceLabel(r) + " 出馬表");
-                if (byHttp()) {
-                    httpLoadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl, [&] {
-                        loadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl);
-                    });
-                } else {
-                    loadAndRead(kCardKind, m, r, race.cardUrl, meeting.pageUrl);
-                }
-                miss(m, r, kCardKind);
-            }
-            if (queue_) queue_->Clear();
+            racePages(marks, m, kCardKind, &schedule::ScheduleRace::cardUrl, " 出馬表",
+                      "the race has no race card address");
         }
         if (settings_.Kinds[static_cast<size_t>(kPayoutKind - 1)] != 1 || stopped()) continue;
         KindClock clock(driver_.Stats(), active_, kPayoutKind);

@@ -117,7 +117,9 @@ struct RunReport {
         std::string refusal;
         bool saved = false;
     };
-    std::vector<Refetched> refetched;  // kind 1: the race's odds pages when its odds page did not come
+    // (Kind 1 stands for all the race's odds pages when its odds page did
+    // not come.)
+    std::vector<Refetched> refetched;
     int keptPages = 0;  // refused pages kept for checking
     std::chrono::steady_clock::duration elapsed{};
     std::array<KindTime, kPayoutKind + 1> byKind{};  // index 1..10
@@ -203,6 +205,12 @@ class Acquisition {
     void oddsPass(const AcquisitionMarks& marks);
     // The odds pages of race `r` of meeting `m` in the browser window.
     void browserOddsRace(const AcquisitionMarks& marks, int m, int r);
+    // The bet types 2..7 of race `r` that are marked, each read by `read`
+    // from its address unless the odds page (`page`, asked for at each
+    // kind) does not offer it.
+    void betTypes(const AcquisitionMarks& marks, int m, int r, const std::string& kindBase,
+                  const std::function<web::Document()>& page,
+                  const std::function<void(int k, const std::string& address)>& read);
     // Shows the race's odds page in the browser window; `kindBase` becomes
     // the address of its bet types' pages up to "RACER=".
     bool showOdds(const schedule::ScheduleRace& race, std::string& kindBase);
@@ -225,6 +233,12 @@ class Acquisition {
                  const std::function<void()>& inBrowser);
     void resultPass(const AcquisitionMarks& marks);
     void cardAndPayoutPass(const AcquisitionMarks& marks);
+    // The pages of one kind (results, race cards) of meeting `m`'s marked
+    // races at their address `address`, `label` after the race in progress
+    // texts; a race without one ends with `noAddress`.
+    void racePages(const AcquisitionMarks& marks, int m, int kind,
+                   std::string schedule::ScheduleRace::*address, const char* label,
+                   const char* noAddress);
     // Reads the page now shown with the reader of `kind` (1..10) for race
     // `race` of meeting `meeting`; kinds 6 and 7 walk their horse pages from
     // `kindPage`. A race card's head count goes into the schedule.
@@ -294,7 +308,7 @@ class Acquisition {
     RunReport* active_ = nullptr;  // the report of the run under way
     Ledger* ledger_ = nullptr;     // the marks of the walk under way
     std::string lastProgress_;
-    std::unique_ptr<PageQueue> queue_;  // the HTTP way's pages, while a walk is under way
+    std::unique_ptr<PageQueue> queue_;    // the HTTP way's pages, while a walk is under way
     std::optional<ReadResult> lastRead_;  // what the last reader call did
 };
 

@@ -20,8 +20,7 @@ class PageQueue {
   public:
     // Waits at most `limit` for a page; the requests count as the driver's
     // loads, the waits as its loading time.
-    PageQueue(web::PageFetcher& fetcher, web::DriverStats& stats,
-              std::chrono::milliseconds limit);
+    PageQueue(web::PageFetcher& fetcher, web::DriverStats& stats, std::chrono::milliseconds limit);
     ~PageQueue();
     PageQueue(const PageQueue&) = delete;
     PageQueue& operator=(const PageQueue&) = delete;

@@ -96,10 +96,10 @@ std::vector<std::string> Settings_Load(QuorinSettings& s, std::string_view progr
     s.PageFetch = q.Number("PageFetch") == QuorinSettings::kFetchByHttp
                       ? QuorinSettings::kFetchByHttp
                       : QuorinSettings::kFetchInBrowser;
-    s.PageFetchInFlight = q.Text("PageFetchInFlight")
-                              ? std::clamp(q.Number("PageFetchInFlight"), 1,
-                                           QuorinSettings::kDefaultFetchInFlight)
-                              : QuorinSettings::kDefaultFetchInFlight;
+    s.PageFetchInFlight =
+        q.Text("PageFetchInFlight")
+            ? std::clamp(q.Number("PageFetchInFlight"), 1, QuorinSettings::kDefaultFetchInFlight)
+            : QuorinSettings::kDefaultFetchInFlight;
     s.KeepRefused = q.Number("KeepRefused") != 0 ? 1 : 0;
     s.KeepRefusedBytes = QuorinSettings::kDefaultKeptBytes;
     if (const std::optional<std::string_view> cap = q.Text("KeepRefusedBytes"))

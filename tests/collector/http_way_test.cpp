@@ -205,7 +205,8 @@ TEST(HttpWay, PagesTheBrowserRefusesTooAreListedOnceEach) {
 
 TEST(KeptPages, NamesSayRaceKindAndTime) {
     const clock_::TimePoint at = clock_::MakeLocal(2024, 1, 2, 10, 5, 7);
-    EXPECT_EQ(KeptPageName("大井20240102S01", ".tan3", at), "大井20240102S01_tan3_20240102100507.html");
+    EXPECT_EQ(KeptPageName("大井20240102S01", ".tan3", at),
+              "大井20240102S01_tan3_20240102100507.html");
     EXPECT_EQ(KeptPageName("大井20240102", "pay", at), "大井20240102_pay_20240102100507.html");
 }
 

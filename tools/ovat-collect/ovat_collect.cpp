@@ -155,6 +155,10 @@ void printReport(std::ostream& out, const collector::RunReport& r,
     if (r.signedIn)
         out << r.marks << " marks, " << r.saved << " files saved, " << r.notSaved << " not saved";
     if (r.signedInAgain) out << "; the session ended and was signed in again";
+    if (r.byHttp) out << "; pages read by plain HTTP";
+    if (!r.refetched.empty())
+        out << ", " << r.refetched.size() << " refused and fetched again in the browser";
+    if (r.keptPages > 0) out << "; " << r.keptPages << " refused pages kept";
     if (r.leftoversRemoved > 0)
         out << "; " << r.leftoversRemoved << " files left beside by an interrupted write removed";
     const double s = seconds(r.elapsed);

@@ -117,8 +117,10 @@ std::string RequestRefusal(const BrowserRequest& request,
 
 std::string FetchRefusal(std::string_view address, const std::vector<std::string>& serviceOrigins) {
     const std::string what = "GET " + shownAddress(address) + ": ";
-    if (const AddressCheck check = CheckServiceAddress(address); !check.ok)
-        return what + check.message;
+    if (!CheckServiceAddress(address).ok)
+        return what +
+               "サービスのアドレスになれないアドレスです (https、http はこのコンピュータだけ、"
+               "利用者名やパスワードなし)";
     const std::string origin = url::Origin(address);
     for (const std::string& service : serviceOrigins)
         if (origin == service) return "";

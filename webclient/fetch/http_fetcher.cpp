@@ -59,6 +59,12 @@ void HttpFetcher::send(Ticket ticket, const FetchRequest& r) {
         request.setRawHeader("Accept-Language", profile_->httpAcceptLanguage().toUtf8());
     }
     if (!r.referrer.empty()) request.setRawHeader("Referer", QByteArray::fromStdString(r.referrer));
+    // Over https the pages come compressed as Qt asks by default (gzip,
+    // deflate and br, as the browser asks there too). Plain http goes only
+    // to this machine (the stand-in service): compressing a page there
+    // would only cost time, brotli most of all.
+    if (request.url().scheme() == QLatin1String("http"))
+        request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = network_->get(request);
     replies_.insert(ticket, reply);
     // A redirect is held to the same rule as the first address.

@@ -77,7 +77,7 @@ class PageFetcher {
     // aborted, an answer is dropped.
     void Forget(Ticket ticket);
 
-    int Sent() const { return sent_; }             // requests sent so far
+    int Sent() const { return sent_; }                  // requests sent so far
     int MostInFlight() const { return mostInFlight_; }  // the most at one time
 
   protected:

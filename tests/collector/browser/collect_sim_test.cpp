@@ -21,6 +21,7 @@
 #include "shared/settings/settings.h"
 #include "shared/settings/version.h"
 #include "shared/settings/wait.h"
+#include "tests/collector/browser/live_day.h"
 #include "tests/collector/run_rig.h"
 #include "tests/collector/saved_files.h"
 #include "tests/collector/sim_expect.h"
@@ -42,43 +43,22 @@ bool has(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
 
-class CollectInBrowser : public ::testing::Test {
+class CollectInBrowser : public LiveDay, public LiveCollector {
   protected:
     // Two meetings of two races today, first post 10:05, every five minutes.
-    static void SetUpTestSuite() { sim = new webtest::LiveSim(SmallDay()); }
-    static void TearDownTestSuite() {
-        web::SharedProfile()->cookieStore()->deleteAllCookies();
-        WaitMs(100);
-        delete sim;
-        sim = nullptr;
-    }
+    static void SetUpTestSuite() { StartDay(SmallDay()); }
 
     void SetUp() override {
-        ASSERT_TRUE(sim->bound);
-        At(10, 0);
-        driver = web::MakePageDriver(web::Program::kQuorin);
-        ASSERT_TRUE(driver->Service().SetEntryUrl(sim->Entry()).ok);
-        driver->Timing().attempt = std::chrono::seconds(10);
-        std::filesystem::create_directories(settings.OdzDir);
-        client = std::make_unique<ログイン::Client>(*driver, Home(), meetings);
-        client->settleMs = 0;
-        run =
-            std::make_unique<Acquisition>(*driver, *client, settings, venues, stop, shown.Hooks());
-        run->Timing().oddsPage = std::chrono::seconds(10);
+        LiveDay::SetUp();
+        Start(Home(), sim->Entry());
     }
     void TearDown() override {
-        sim->Control("/_sim/fault", "clear=all");
-        sim->Control("/_sim/clock", "set=10:00");
         run.reset();
         client.reset();
         driver.reset();
-        clock_::SetNow({});
+        LiveDay::TearDown();
     }
 
-    void At(int hour, int minute) {
-        SetTime([](const std::string& p, const std::string& b) { sim->Control(p, b); }, hour,
-                minute);
-    }
     std::string Home() const { return home.path().string() + "/"; }
     // Race r of meeting m (1..) of the service's day.
     SimRace Race(int m, int r) const { return SimRace{sim->service.day(), m - 1, r - 1}; }
@@ -108,19 +88,8 @@ class CollectInBrowser : public ::testing::Test {
         }
     }
 
-    static webtest::LiveSim* sim;
     testsupport::TempFolder home;
-    設定::QuorinSettings settings = CollectorSettings(home.path().string() + "/Odz/");
-    schedule::VenueTable venues = schedule::VenueTable::Default();
-    bool stop = false;
-    std::unique_ptr<web::PageDriver> driver;
-    schedule::MeetingSchedule meetings;
-    std::unique_ptr<ログイン::Client> client;
-    Shown shown;
-    std::unique_ptr<Acquisition> run;
 };
-
-webtest::LiveSim* CollectInBrowser::sim = nullptr;
 
 TEST_F(CollectInBrowser, TwoRunsWriteWhatTheServiceShowedAndAppend) {
     const RunReport first = run->Run(kModeChecked);

@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "collector/run/acquisition.h"
-#include "shared/settings/wait.h"
+#include "tests/collector/browser/live_day.h"
 #include "tests/collector/run_rig.h"
 #include "tests/collector/saved_files.h"
-#include "tests/webclient/live_sim.h"
 #include "webclient/browser/browser_windows.h"
-
-// Qt after the record layouts: they have fields named "slots", a Qt keyword.
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
 
 using namespace collector;
 using namespace collecttest;
@@ -25,77 +20,21 @@ bool has(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
 
-// One way of collecting into its own odds folder below `home`: its own
-// page driver (real browser windows, the HTTP fetcher), sign-in client and
-// run.
-struct Way {
-    Way(const std::string& home, const std::string& entry, bool byHttp)
-        : settings(CollectorSettings(home + "Odz/")) {
-        std::filesystem::create_directories(settings.OdzDir);
-        settings.KeptPagesDir = home + "RefusedPages/";
+// One way of collecting into its own odds folder below `home`.
+struct Way : LiveCollector {
+    Way(const std::string& home, const std::string& entry, bool byHttp) {
+        Start(home, entry);
         if (byHttp) settings.PageFetch = 設定::QuorinSettings::kFetchByHttp;
-        driver = web::MakePageDriver(web::Program::kQuorin);
-        EXPECT_TRUE(driver->Service().SetEntryUrl(entry).ok);
-        driver->Timing().attempt = std::chrono::seconds(10);
-        client = std::make_unique<ログイン::Client>(*driver, home, meetings);
-        client->settleMs = 0;
-        run = std::make_unique<Acquisition>(*driver, *client, settings, venues, stop,
-                                            shown.Hooks());
-        run->Timing().oddsPage = std::chrono::seconds(10);
     }
-    // The files below the odds folder by their path inside it.
-    Files Saved() const {
-        Files files;
-        for (const auto& [path, bytes] : FilesBelow(settings.OdzDir))
-            files[path.substr(settings.OdzDir.size())] = bytes;
-        return files;
-    }
-
-    設定::QuorinSettings settings;
-    schedule::VenueTable venues = schedule::VenueTable::Default();
-    bool stop = false;
-    std::unique_ptr<web::PageDriver> driver;
-    schedule::MeetingSchedule meetings;
-    std::unique_ptr<ログイン::Client> client;
-    Shown shown;
-    std::unique_ptr<Acquisition> run;
 };
 
-// A suite against a day of the service: `sim` serves it while the suite
-// runs (StartDay in its SetUpTestSuite).
-class HttpWayInBrowser : public ::testing::Test {
+class HttpWayInBrowser : public LiveDay {
   protected:
-    static void StartDay(const std::vector<std::string>& options) {
-        sim = new webtest::LiveSim(options);
-    }
-    static void TearDownTestSuite() {
-        web::SharedProfile()->cookieStore()->deleteAllCookies();
-        WaitMs(100);
-        delete sim;
-        sim = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(sim->bound);
-        At(10, 0);
-    }
-    void TearDown() override {
-        sim->Control("/_sim/fault", "clear=all");
-        sim->Control("/_sim/clock", "set=10:00");
-        clock_::SetNow({});
-    }
-    void At(int hour, int minute) {
-        SetTime([](const std::string& p, const std::string& b) { sim->Control(p, b); }, hour,
-                minute);
-    }
     std::string Home(const std::string& way) const {
         return home.path().string() + "/" + way + "/";
     }
-
-    static webtest::LiveSim* sim;
     testsupport::TempFolder home;
 };
-
-webtest::LiveSim* HttpWayInBrowser::sim = nullptr;
 
 // Four meetings of two races today, first post 10:05.
 class FourMeetings : public HttpWayInBrowser {
@@ -106,36 +45,35 @@ class FourMeetings : public HttpWayInBrowser {
 TEST_F(FourMeetings, GiveTheSameBytesBothWays) {
     Way browser(Home("browser"), sim->Entry(), false);
     Way http(Home("http"), sim->Entry(), true);
-    // Odds, race cards and payout lists at 10:00; final odds, results and
-    // payouts of the races run by 10:40.
-    for (const auto& [hour, minute] : {std::pair{10, 0}, std::pair{10, 40}}) {
-        At(hour, minute);
-        const RunReport b = browser.run->Run(kModeChecked);
-        const RunReport h = http.run->Run(kModeChecked);
-        ASSERT_TRUE(b.signedIn) << b.problem;
-        ASSERT_TRUE(h.signedIn) << h.problem;
-        EXPECT_EQ(b.notSaved, 0);
-        EXPECT_EQ(h.notSaved, 0);
-        EXPECT_EQ(h.marks, b.marks);
-        EXPECT_TRUE(h.byHttp);
-        // Every page came whole by HTTP: none went back to the browser.
-        EXPECT_TRUE(h.refetched.empty()) << h.refetched[0].refusal;
-        EXPECT_TRUE(http.driver->Refused().empty()) << http.driver->Refused()[0];
-    }
+    // At 10:20 the first races have run: odds (final for those), race
+    // cards, results and payout lists.
+    At(10, 20);
+    const RunReport b = browser.run->Run(kModeChecked);
+    const RunReport h = http.run->Run(kModeChecked);
+    ASSERT_TRUE(b.signedIn) << b.problem;
+    ASSERT_TRUE(h.signedIn) << h.problem;
+    EXPECT_EQ(b.notSaved, 0);
+    EXPECT_EQ(h.notSaved, 0);
+    EXPECT_EQ(h.marks, b.marks);
+    EXPECT_TRUE(h.byHttp);
+    // Every page came whole by HTTP: none went back to the browser.
+    EXPECT_TRUE(h.refetched.empty()) << h.refetched[0].refusal;
+    EXPECT_TRUE(http.driver->Refused().empty()) << http.driver->Refused()[0];
     const Files saved = browser.Saved();
-    // Results were read too.
-    EXPECT_GT(std::count_if(saved.begin(), saved.end(),
-                            [](const auto& f) { return has(f.first, ".sei"); }),
-              0);
+    for (const char* ext : {".tan3", ".den", ".sei", ".pay"})
+        EXPECT_GT(std::count_if(saved.begin(), saved.end(),
+                                [ext](const auto& f) { return has(f.first, ext); }),
+                  0)
+            << ext;
     EXPECT_EQ(http.Saved(), saved);
     EXPECT_EQ(http.driver->Fetcher()->MostInFlight(), 2);
 }
 
 struct FaultCase {
     const char* name;
-    const char* fault;     // added once the first race's trifecta was read
-    bool allSaved;         // every mark of the run is saved
-    const char* reason;    // part of every reason not saved ("" all saved)
+    const char* fault;   // added once the first race's trifecta was read
+    bool allSaved;       // every mark of the run is saved
+    const char* reason;  // part of every reason not saved ("" all saved)
 };
 
 // Two meetings of two races today.
@@ -187,14 +125,14 @@ TEST_P(HttpWayFaults, LoseNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Run, HttpWayFaults,
-    ::testing::Values(
-        // The left frame of the second race's odds page is an error page once.
-        FaultCase{"ErrorPage", "error-page=P121S:1", true, ""},
-        FaultCase{"SessionDropped", "drop-session@10:01:30", true, ""},
-        FaultCase{"SlowPages", "slow=100", true, ""},
-        FaultCase{"NotInService", "not-in-service", false, "サービスしておりません"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Run, HttpWayFaults,
+                         ::testing::Values(
+                             // The left frame of the second race's odds page is an error page once.
+                             FaultCase{"ErrorPage", "error-page=P121S:1", true, ""},
+                             FaultCase{"SessionDropped", "drop-session@10:01:30", true, ""},
+                             FaultCase{"SlowPages", "slow=100", true, ""},
+                             FaultCase{"NotInService", "not-in-service", false,
+                                       "サービスしておりません"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
