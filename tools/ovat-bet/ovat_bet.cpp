@@ -20,7 +20,9 @@
 #include "navigator/main/main_commands.h"
 #include "navigator/main/startup.h"
 #include "shared/race/clock.h"
+#include "shared/race/clock_speed.h"
 #include "shared/schedule/ovatinfo.h"
+#include "shared/settings/command_line.h"
 #include "shared/settings/home.h"
 #include "shared/settings/settings.h"
 #include "shared/settings/version.h"
@@ -67,8 +69,8 @@ struct Options {
     // run
     bool watch = false;
     int until = -1;  // second of the day; -1: the end of the betting day
-    int clock = -1;  // second of the day to play from; -1: the local time
-    double speed = 1;
+    // "--clock HH:MM[:SS]" and "--speed X" as given ("" when not).
+    std::string clock, speed;
 };
 
 bool digits(const std::string& s) {
@@ -95,11 +97,7 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
     }
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& into) { return 設定::NextValue(args, i, into); };
         std::string v, error;
         if (ovatweb::CommonOption(args, i, o.service, o.timing, error)) {
             if (!error.empty()) return error;
@@ -120,13 +118,9 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
             if (!value(v) || v.size() != 5 || (o.until = clock_::SecondOfDay(v)) < 0)
                 return "--until takes a time HH:MM";
         } else if (a == "--clock" && o.command == "run") {
-            if (!value(v) || (o.clock = clock_::SecondOfDay(v)) < 0)
-                return "--clock takes a time HH:MM or HH:MM:SS";
+            if (!value(o.clock)) return "--clock takes a time HH:MM or HH:MM:SS";
         } else if (a == "--speed" && o.command == "run") {
-            char* end = nullptr;
-            if (!value(v) || (o.speed = std::strtod(v.c_str(), &end), *end != '\0') ||
-                !(o.speed >= 0.1 && o.speed <= 3600))
-                return "--speed takes a number from 0.1 to 3600";
+            if (!value(o.speed)) return "--speed takes a number from 0.1 to 3600";
         } else {
             return ovatweb::UnknownOption(a, "scripts/set-account N");
         }
@@ -188,7 +182,8 @@ int runDay(const Options& o, navigator::TessaroData& data, ログイン::Client&
                                      std::stoi(today.substr(6, 2)), 0, 0) +
                    std::chrono::seconds(o.until);
     }
-    const long secondMs = std::max(1L, static_cast<long>(1000 / o.speed));
+    // A second of the programs' clock, which may run fast.
+    const long secondMs = static_cast<long>(clock_::RealTime(std::chrono::seconds(1)).count());
     ro.nextSecond = [&run, secondMs] {
         WaitMs(secondMs);
         if (stopAsked) run.Stop();
@@ -230,13 +225,19 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "ovat-bet: " << problem << "\n" << kUsage;
         return 2;
     }
-    if (o.clock >= 0) clock_::RunFrom(o.clock, o.speed);
+    // The time of day runs on from the one given, at the speed given.
+    bool ownClock = false;
+    if (const std::string problem = clock_::StartClock(o.clock, o.speed, ownClock);
+        !problem.empty()) {
+        err << "ovat-bet: " << problem << "\n" << kUsage;
+        return 2;
+    }
     struct RestoreClock {
         bool set;
         ~RestoreClock() {
             if (set) clock_::SetNow({});
         }
-    } restoreClock{o.clock >= 0};
+    } restoreClock{ownClock};
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     navigator::TessaroData data;
     data.programFolder = 設定::ProgramFolder(rest);

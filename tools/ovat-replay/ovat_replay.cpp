@@ -11,6 +11,7 @@
 #include "navigator/ui/charts/odds_chart.h"
 #include "navigator/ui/charts/pnl_chart.h"
 #include "shared/race/naming.h"
+#include "shared/settings/command_line.h"
 #include "shared/settings/home.h"
 
 namespace ovatreplay {
@@ -46,9 +47,7 @@ std::string parse(const std::vector<std::string>& args, Options& o) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-            into = args[++i];
-            return true;
+            return 設定::NextValue(args, i, into) && !into.empty();
         };
         std::string v;
         if (a == "--bets") {

@@ -56,6 +56,8 @@ TEST_F(BetCommand, RefusesWhatItCannotDo) {
         {{"balance", "--account", "4"}, "--account takes 1, 2 or 3"},
         {{"balance", "--pin", "1234"}, "never given on the command line"},
         {{"balance"}, "no settings file"},
+        {{"run", "x.bet", "--speed", "0"}, "--speed takes a number from 0.1 to 3600"},
+        {{"run", "x.bet", "--clock", "25:00"}, "--clock takes a time HH:MM or HH:MM:SS"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.args);
