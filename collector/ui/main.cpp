@@ -66,11 +66,10 @@ int main(int argc, char** argv) {
     SetEventPump([] { QCoreApplication::processEvents(); });
 
     // The clock first: a bad value is refused before anything else.
-    bool clockSet = false;
-    if (const std::string problem = clock_::StartClock(
-            desktop::OptionValue(args, "--clock"), desktop::OptionValue(args, "--speed"), clockSet);
-        !problem.empty()) {
-        desktop::Refuse(collector::kProgramName, problem);
+    const clock_::OptionClock clock(desktop::OptionValue(args, "--clock"),
+                                    desktop::OptionValue(args, "--speed"));
+    if (!clock.Problem().empty()) {
+        desktop::Refuse(collector::kProgramName, clock.Problem());
         return 2;
     }
 

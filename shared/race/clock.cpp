@@ -61,17 +61,21 @@ double Speed() {
     return rate();
 }
 
-std::string StartClock(const std::string& clock, const std::string& speed, bool& set) {
-    set = false;
+OptionClock::OptionClock(const std::string& clock, const std::string& speed) {
     const int from = clock.empty() ? -1 : SecondOfDay(clock);
     double pace = 1;
-    if (!clock.empty() && from < 0) return "--clock takes a time HH:MM or HH:MM:SS";
-    if (!speed.empty() && !ParseSpeed(speed, pace))
-        return "--speed takes a number from 0.1 to 3600";
-    if (clock.empty() && speed.empty()) return "";
-    RunFrom(from >= 0 ? from : SecondOfDayOf(Now()), pace);
-    set = true;
-    return "";
+    if (!clock.empty() && from < 0) {
+        problem_ = "--clock takes a time HH:MM or HH:MM:SS";
+    } else if (!speed.empty() && !ParseSpeed(speed, pace)) {
+        problem_ = "--speed takes a number from 0.1 to 3600";
+    } else if (!clock.empty() || !speed.empty()) {
+        RunFrom(from >= 0 ? from : SecondOfDayOf(Now()), pace);
+        set_ = true;
+    }
+}
+
+OptionClock::~OptionClock() {
+    if (set_) SetNow({});
 }
 
 int SecondOfDayOf(TimePoint t) {

@@ -24,10 +24,23 @@ int SecondOfDayOf(std::chrono::system_clock::time_point t);
 // `speed`; false when `text` is none.
 bool ParseSpeed(const std::string& text, double& speed);
 
-// A program's options "--clock HH:MM[:SS]" and "--speed X" (each "" when
-// not given): when either is given the clock runs from that time of today
-// (else from now) at that speed, and `set` is true. "" when done, else what
-// is wrong with them, the clock left alone.
-std::string StartClock(const std::string& clock, const std::string& speed, bool& set);
+// The programs' clock of a program's options "--clock HH:MM[:SS]" and
+// "--speed X" (each "" when not given), for as long as it lives: when either
+// is given the clock runs from that time of today (else from now) at that
+// speed, and is the system clock again at the end. Problem() says what is
+// wrong with the options ("" when nothing), the clock then left alone.
+class OptionClock {
+  public:
+    OptionClock(const std::string& clock, const std::string& speed);
+    ~OptionClock();
+    OptionClock(const OptionClock&) = delete;
+    OptionClock& operator=(const OptionClock&) = delete;
+
+    const std::string& Problem() const { return problem_; }
+
+  private:
+    bool set_ = false;
+    std::string problem_;
+};
 
 }  // namespace clock_

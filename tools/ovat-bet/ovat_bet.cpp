@@ -226,18 +226,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     // The time of day runs on from the one given, at the speed given.
-    bool ownClock = false;
-    if (const std::string problem = clock_::StartClock(o.clock, o.speed, ownClock);
-        !problem.empty()) {
-        err << "ovat-bet: " << problem << "\n" << kUsage;
+    const clock_::OptionClock clock(o.clock, o.speed);
+    if (!clock.Problem().empty()) {
+        err << "ovat-bet: " << clock.Problem() << "\n" << kUsage;
         return 2;
     }
-    struct RestoreClock {
-        bool set;
-        ~RestoreClock() {
-            if (set) clock_::SetNow({});
-        }
-    } restoreClock{ownClock};
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     navigator::TessaroData data;
     data.programFolder = 設定::ProgramFolder(rest);

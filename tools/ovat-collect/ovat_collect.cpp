@@ -233,18 +233,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     // The time of day runs on from the one given, at the speed given.
-    bool ownClock = false;
-    if (const std::string problem = clock_::StartClock(o.clock, o.speed, ownClock);
-        !problem.empty()) {
-        err << "ovat-collect: " << problem << "\n" << kUsage;
+    const clock_::OptionClock clock(o.clock, o.speed);
+    if (!clock.Problem().empty()) {
+        err << "ovat-collect: " << clock.Problem() << "\n" << kUsage;
         return 2;
     }
-    struct RestoreClock {
-        bool set;
-        ~RestoreClock() {
-            if (set) clock_::SetNow({});
-        }
-    } restoreClock{ownClock};
     const std::string home = 設定::ProgramFolder(args);
     const std::string ini = 設定::TessaroIniPath(home);
     if (::access(ini.c_str(), R_OK) != 0) {
